@@ -1,7 +1,8 @@
 #pragma once
 
-// What the plug-in core needs of an editor. The editor's graphics core
-// implements it; the core owns the editor and deletes it through this interface.
+// What the plug-in core and its binding need of an editor. The editor's
+// graphics core implements it; the core owns the editor and deletes it
+// through this interface.
 class IEditorHooks {
  public:
   virtual ~IEditorHooks() = default;
@@ -13,4 +14,13 @@ class IEditorHooks {
   // The editor's size in pixels, which the binding reports to the host. Any thread.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+  // The host's editor calls, on its user-interface thread under the instance
+  // lock. Opening shows the editor inside the host's window (a native window
+  // handle, or an X11 window id carried in the pointer) and returns the
+  // editor's own window, or null when none could be made.
+  virtual void* OpenEditorWindow(void* /*parent*/) { return nullptr; }
+  virtual void CloseEditorWindow() {}
+  // The host's idle call while the editor is open. Window hosts with a timer
+  // of their own need nothing here; others handle their events and redraw.
+  virtual void IdleEditorWindow() {}
 };

@@ -1,6 +1,7 @@
 #include "effect/grittbox.h"
 
 #include "core/mutex_lock.h"
+#include "effect/grittbox_editor.h"
 #include "effect/noise_generator.h"
 
 namespace {
@@ -74,6 +75,7 @@ Grittbox::Grittbox(audioMasterCallback host) : IPluginVST(host, Setup()) {
   }
   // Coefficients are valid even for a host that processes before it opens us.
   NotifyAllParamsChanged();
+  ComposeGrittboxEditor(*this);
   FillEmptyPresets("-", 1);
 }
 

@@ -228,19 +228,28 @@ void IGraphics::HandleMouseDown(int x, int y, const IMouseKeys& keys) {
     plug_->ShowParamContextMenu(param, x, y);
     return;
   }
-  if (param >= 0 && plug_ != nullptr) plug_->NotifyHostGestureBegin(param);
+  EndGesture();  // a second button pressed during a drag starts a new edit
+  if (param >= 0 && plug_ != nullptr) {
+    plug_->NotifyHostGestureBegin(param);
+    gestureParam_ = param;
+  }
   control->PointerDown(x, y, keys);
+}
+
+void IGraphics::EndGesture() {
+  if (gestureParam_ < 0) return;
+  const int param = gestureParam_;
+  gestureParam_ = -1;
+  if (plug_ != nullptr) plug_->NotifyHostGestureEnd(param);
 }
 
 void IGraphics::HandleMouseUp(int x, int y, const IMouseKeys& keys) {
   const int index = ControlAt(x, y, false);
   ResetCapture();
-  if (index < 0) return;
-  IControl* control = controls_.Get(index);
-  control->PointerUp(x, y, keys);
-  if (control->paramIndex >= 0 && plug_ != nullptr) {
-    plug_->NotifyHostGestureEnd(control->paramIndex);
-  }
+  if (index >= 0) controls_.Get(index)->PointerUp(x, y, keys);
+  // Hosts record automation between a begin and its end: an end goes only to
+  // the edit a press began, never for a release whose press began none.
+  EndGesture();
 }
 
 void IGraphics::HandleMouseDrag(int x, int y, const IMouseKeys& keys) {
@@ -299,6 +308,7 @@ void IGraphics::ChangeSize(int width, int height) {
   width_ = width;
   height_ = height;
   ResetCapture();
+  EndGesture();  // its control is about to go
   DeleteControls();
   delete canvas_;
   canvas_ = nullptr;

@@ -51,10 +51,10 @@ class IGraphics : public IEditorHooks {
   virtual bool OpenWebAddress(const char* address, const char* caption, const char* confirmation,
                               const char* failure) = 0;
   virtual int ReservedQuery(int, int, int, int) { return 0; }
-  virtual void* OpenEditorWindow(void* parent) = 0;
+  void* OpenEditorWindow(void* parent) override = 0;
   virtual void ReservedHookA(void*) {}
   virtual void ReservedHookB() {}
-  virtual void CloseEditorWindow() = 0;
+  void CloseEditorWindow() override = 0;
   virtual void* NativeWindow() = 0;
   virtual bool ReadClipboardText(HeapString& out) = 0;
   virtual void ConcealCursor() {}
@@ -119,6 +119,8 @@ class IGraphics : public IEditorHooks {
   int savedCursorY_ = -1;
 
  private:
+  // Tells the host that the edit begun by the last press is over, if one is open.
+  void EndGesture();
   void DrawStrict(const IBounds& area);
   void DrawDirtyControls();
   void DeleteControls();
@@ -133,6 +135,7 @@ class IGraphics : public IEditorHooks {
   int framesPerSecond_;
   int captureIndex_ = -1;
   int hoverIndex_ = -1;
+  int gestureParam_ = -1;  // parameter whose edit a press began, until its release
   int lastMouseX_ = 0;
   int lastMouseY_ = 0;
 };

@@ -215,6 +215,55 @@ TEST_F(GraphicsCore, GesturesBracketAPressAndCaptureHoldsThroughDrags) {
   EXPECT_EQ(log, (std::vector<std::string>{"back:down", "back:up"}));
 }
 
+// Hosts misbehave when an edit ends that never began: only a release that
+// closes a press's edit sends an end, and only for that parameter.
+TEST_F(GraphicsCore, GestureEndsOnlyCloseABegunEdit) {
+  std::vector<std::string> log;
+  LoggingPlugin logging(&log);
+  TestWindowHost editor(&logging);
+  editor.AttachControl(new ProbeControl(&logging, {0, 0, 360, 104}, -1, &log, "back"));
+  editor.AttachControl(new ProbeControl(&logging, {10, 10, 66, 66}, 2, &log, "knob"));
+  editor.AttachControl(new ProbeControl(&logging, {100, 10, 156, 66}, 4, &log, "other"));
+  const struct {
+    const char* what;
+    std::vector<std::string> expected;
+    void (*gesture)(TestWindowHost&);
+  } cases[] = {
+      {"double click: down, up, double click, up",
+       {"begin 2", "knob:down", "knob:up", "end 2", "knob:up"},
+       [](TestWindowHost& e) {
+         e.HandleMouseDown(20, 20, IMouseKeys{true});
+         e.HandleMouseUp(20, 20, IMouseKeys{});
+         e.HandleDoubleClick(20, 20, IMouseKeys{true});
+         e.HandleMouseUp(20, 20, IMouseKeys{});
+       }},
+      {"press outside every control, release over the knob",
+       {"knob:up"},
+       [](TestWindowHost& e) {
+         e.HandleMouseDown(400, 200, IMouseKeys{true});
+         e.HandleMouseUp(20, 20, IMouseKeys{});
+       }},
+      {"press on the backdrop, release over the knob",
+       {"back:down", "back:up"},  // the backdrop holds the capture
+       [](TestWindowHost& e) {
+         e.HandleMouseDown(300, 90, IMouseKeys{true});
+         e.HandleMouseUp(20, 20, IMouseKeys{});
+       }},
+      {"a second press on another knob ends the first edit before the second begins",
+       {"begin 2", "knob:down", "end 2", "begin 4", "other:down", "other:up", "end 4"},
+       [](TestWindowHost& e) {
+         e.HandleMouseDown(20, 20, IMouseKeys{true});
+         e.HandleMouseDown(120, 20, IMouseKeys{true, true});
+         e.HandleMouseUp(120, 20, IMouseKeys{});
+       }},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    c.gesture(editor);
+    EXPECT_EQ(log, c.expected) << c.what;
+  }
+}
+
 TEST_F(GraphicsCore, DoubleClicksHoverAndKeys) {
   auto* back = Attach({0, 0, 360, 104});
   auto* knob = Attach({10, 10, 66, 66}, 0);

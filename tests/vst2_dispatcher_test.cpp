@@ -93,10 +93,7 @@ TEST_F(Vst2Dispatcher, SimpleAnswers) {
       {effCanBeAutomated, 99, 1},
       {effCanBeAutomated, -1, 1},
       {effGetProgram, 0, 0},
-      {effEditGetRect, 0, 0},  // no editor is bound yet
-      {effEditOpen, 0, 0},
-      {effEditClose, 0, 0},
-      {effEditIdle, 0, 0},
+      {effEditIdle, 0, 0},  // without an open window there is nothing to do
       {effIdle, 0, 0},
       {effProcessVarIo, 0, 0},
       {-1, 0, 0},
@@ -113,6 +110,23 @@ TEST_F(Vst2Dispatcher, SimpleAnswers) {
     EXPECT_EQ(plugin.Dispatch(c.opcode, c.index, 0, buffer.bytes), c.expected);
     EXPECT_TRUE(buffer.UntouchedFrom(0));
   }
+}
+
+TEST_F(Vst2Dispatcher, EditorCallsWithoutAWindow) {
+  PluginInstance plugin;
+  ASSERT_NE(plugin.get(), nullptr);
+  ERect* rect = nullptr;
+  EXPECT_EQ(plugin.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 104);
+  EXPECT_EQ(rect->right, 360);
+  EXPECT_EQ(plugin.Dispatch(effEditGetRect, 0, 0, nullptr), 0);
+  // No parent window: nothing can be opened, and closing what is not open is harmless.
+  EXPECT_EQ(plugin.Dispatch(effEditOpen, 0, 0, nullptr), 0);
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+  EXPECT_EQ(plugin.Dispatch(effEditIdle), 0);
 }
 
 TEST_F(Vst2Dispatcher, CanDo) {

@@ -45,7 +45,7 @@ TEST_F(Vst2Entry, RecordOfAFreshInstance) {
   EXPECT_EQ(e.numParams, 5);
   EXPECT_EQ(e.numInputs, 2);
   EXPECT_EQ(e.numOutputs, 2);
-  EXPECT_EQ(e.flags, 0x1018);  // replacing, double replacing, mono-capable; no editor bound yet
+  EXPECT_EQ(e.flags, 0x1019);  // editor, replacing, double replacing, mono-capable
   EXPECT_EQ(e.initialDelay, 0);
   EXPECT_EQ(e.ioRatio, 1.0f);
   EXPECT_EQ(e.uniqueID, 0x49706566);

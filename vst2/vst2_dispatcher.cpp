@@ -255,8 +255,17 @@ VstIntPtr Dispatch(IPluginVST& plugin, VstInt32 opcode, VstInt32 index, VstIntPt
       *static_cast<ERect**>(ptr) = &plugin.EditorRect();
       return 1;
     case effEditOpen:
+      if (plugin.Editor() == nullptr || plugin.Editor()->OpenEditorWindow(ptr) == nullptr) return 0;
+      plugin.EditorOpened();
+      return 1;
     case effEditClose:
-      return 0;  // no editor window is bound to this binding yet
+      if (plugin.Editor() == nullptr) return 0;
+      plugin.EditorClosed();
+      plugin.Editor()->CloseEditorWindow();
+      return 1;
+    case effEditIdle:
+      if (plugin.Editor() != nullptr) plugin.Editor()->IdleEditorWindow();
+      return 0;
     case effIdentify:
       return kIdentifyAnswer;
     case effGetChunk:
@@ -305,7 +314,7 @@ VstIntPtr Dispatch(IPluginVST& plugin, VstInt32 opcode, VstInt32 index, VstIntPt
       }
       if (ptr != nullptr) *static_cast<VstSpeakerArrangement**>(ptr) = &plugin.OutputArrangement();
       return 1;
-    default:  // effEditIdle, effIdle, effProcessVarIo and every other code
+    default:  // effIdle, effProcessVarIo and every other code
       return 0;
   }
 }

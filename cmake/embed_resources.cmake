@@ -1,0 +1,22 @@
+# Run with cmake -P: writes OUTPUT, a C++ source holding the bytes of FILES as
+# resources of type "PNG" with the matching IDS, registered at load time.
+# IDS and FILES arrive as lists joined by "|".
+string(REPLACE "|" ";" IDS "${IDS}")
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "#include \"platform/embedded_resources.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(id file IN ZIP_LISTS IDS FILES)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n  " bytes "${bytes}")
+  string(APPEND body "const uint8_t kResource${index}[] = {\n  ${bytes}\n};\n")
+  string(APPEND table "    {\"PNG\", ${id}, kResource${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "const EmbeddedResource kResources[] = {\n${table}};\n")
+string(APPEND body "struct Registration {\n  Registration() { RegisterEmbeddedResources(kResources, ${index}); }\n};\nconst Registration registration;\n}  // namespace\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}")
