@@ -173,6 +173,18 @@ bool IGraphics::DrawArea(const IBounds& area) {
   return PresentArea(area);
 }
 
+MutexLock* IGraphics::InstanceLock() const {
+  return plug_ != nullptr ? &plug_->Lock() : nullptr;
+}
+
+bool IGraphics::RedrawDirtyArea() {
+  MutexHolder hold(InstanceLock());
+  IBounds area;
+  if (!FindDirtyArea(area)) return false;
+  RepaintArea(area);
+  return true;
+}
+
 bool IGraphics::BlitStrip(const IBitmapStrip& strip, const IBounds& destination, int sourceX,
                           int sourceY, const IBlendSpec* blend) {
   const IBounds r = destination.Intersection(drawArea_);

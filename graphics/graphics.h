@@ -80,8 +80,16 @@ class IGraphics : public IEditorHooks {
   // ---- Drawing ------------------------------------------------------------
   // The union of the dirty controls' rectangles; false when nothing is dirty.
   bool FindDirtyArea(IBounds& area);
-  // Paints the controls over area into the canvas, then presents it.
+  // Paints the controls over area into the canvas, then presents it. Editor
+  // thread; window hosts call it under the instance lock (see InstanceLock).
   bool DrawArea(const IBounds& area);
+  // One tick of the window host's redraw timer. Editor thread; takes the
+  // instance lock, because a host's parameter change may reach the controls
+  // from its audio thread meanwhile. Collects the union of the dirty controls
+  // and has it repainted through RepaintArea; false when nothing was dirty.
+  bool RedrawDirtyArea();
+  // The plug-in's instance lock, or null for an editor without a plug-in.
+  MutexLock* InstanceLock() const;
   // Composites one frame of a strip into the canvas, clipped to the draw area.
   bool BlitStrip(const IBitmapStrip& strip, const IBounds& destination, int sourceX, int sourceY,
                  const IBlendSpec* blend);
@@ -114,6 +122,11 @@ class IGraphics : public IEditorHooks {
   IControl* keyCatcher = nullptr;  // owned
 
  protected:
+  // Editor thread, under the instance lock: gets area onto the screen now. The
+  // default draws it at once; a window system that paints through its own
+  // paint requests asks for one instead and paints from there.
+  virtual void RepaintArea(const IBounds& area) { DrawArea(area); }
+
   bool cursorHidden_ = false;
   int savedCursorX_ = -1;
   int savedCursorY_ = -1;

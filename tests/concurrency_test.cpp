@@ -1,5 +1,5 @@
-// Instances processing on different threads share the noise generator; run
-// under ThreadSanitizer this must report no race.
+// Threads meeting in one instance or in shared state; run under
+// ThreadSanitizer these must report no race.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "effect/grittbox.h"
+#include "graphics/graphics.h"
 #include "tests/loaded_plugin.h"
 
 TEST(Concurrency, TwoInstancesProcessOnTwoThreads) {
@@ -65,4 +67,29 @@ TEST(Concurrency, StateTrafficWhileAudioRuns) {
   }
   done = true;
   audio.join();
+}
+
+// A host automates from its audio thread while the editor's timer collects the
+// dirty controls and paints them: the values must cross under the instance lock.
+TEST(Concurrency, AutomationWhileTheEditorRedraws) {
+  Grittbox effect(nullptr);
+  auto* editor = static_cast<IGraphics*>(effect.Editor());
+  ASSERT_NE(editor, nullptr);
+  AEffect* record = &effect.Effect();
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int round = 0; !done.load(); ++round) {
+      record->setParameter(record, round % 5, (round % 101) / 100.0f);
+    }
+  });
+  int redraws = 0;
+  for (int tick = 0; tick < 2000; ++tick) redraws += editor->RedrawDirtyArea() ? 1 : 0;
+  done = true;
+  audio.join();
+  EXPECT_GT(redraws, 0);
+  // The last values the host set are what the knobs show once painted.
+  editor->RedrawDirtyArea();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_DOUBLE_EQ(editor->ControlAtIndex(1 + i)->value, effect.ParamAt(i)->Normalized()) << i;
+  }
 }
