@@ -9,31 +9,19 @@
 #include <vector>
 
 #include "tools/grittbox-demo/demo_signal.h"
-#include "tools/grittbox-demo/png_writer.h"
 #include "tools/grittbox-demo/signal_stats.h"
 #include "tools/grittbox-demo/waveform_image.h"
 #include "tools/host/audio_file.h"
 #include "tools/host/block_processor.h"
 #include "tools/host/grittbox_settings.h"
 #include "tools/host/plugin_loader.h"
+#include "tools/host/png_writer.h"
 
 namespace {
 constexpr const char* kProgram = "grittbox-demo";
 constexpr int kBlockFrames = 512;
 constexpr int kImageWidth = 1200;
 constexpr int kImageHeight = 400;
-
-// Clip 60, Rate 30, Fuzz 40, Static 50, Mix 70: gritty, with the dry attack
-// still audible underneath.
-GrittboxSettings DemoSettings() {
-  GrittboxSettings settings;
-  settings.percent[kParamClip] = 60;
-  settings.percent[kParamRate] = 30;
-  settings.percent[kParamFuzz] = 40;
-  settings.percent[kParamStatic] = 50;
-  settings.percent[kParamMix] = 70;
-  return settings;
-}
 
 struct DemoOptions {
   std::string outDir = "out";
@@ -80,7 +68,7 @@ std::string RenderThroughPlugin(const std::string& pluginPath, const std::vector
   std::printf("plug-in: %s (%s)\n", plugin.EffectName().c_str(), pluginPath.c_str());
 
   plugin.Start(static_cast<float>(kDemoSampleRate), kBlockFrames);
-  ApplySettings(plugin, DemoSettings());
+  ApplySettings(plugin, kDemoSettings);
   BlockProcessor processor(plugin, kDemoChannels, kBlockFrames);
   processed.assign(dry.size(), 0.0f);
   const auto frames = static_cast<int64_t>(dry.size() / kDemoChannels);
@@ -135,13 +123,14 @@ int main(int argc, char** argv) {
         WriteAudioFile(output.path, kDemoSampleRate, kDemoChannels, output.signal);
     if (!error.empty()) return Fail(error);
   }
+  const RgbImage picture = DrawWaveforms(dry, processed, kDemoChannels, kImageWidth, kImageHeight);
   const std::string imageError =
-      WritePng(imagePath, DrawWaveforms(dry, processed, kDemoChannels, kImageWidth, kImageHeight));
+      WritePng(imagePath, picture.width, picture.height, 3, picture.pixels.data());
   if (!imageError.empty()) return Fail(imageError);
 
   std::printf("settings:");
   for (int i = 0; i < kGrittboxParams; ++i) {
-    std::printf(" %s %g%%", kGrittboxParamNames[i], DemoSettings().percent[i]);
+    std::printf(" %s %g%%", kGrittboxParamNames[i], kDemoSettings.percent[i]);
   }
   std::printf("\n");
   PrintLevels("input", dryPath, dry);

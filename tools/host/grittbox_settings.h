@@ -13,5 +13,10 @@ struct GrittboxSettings {
   double percent[kGrittboxParams] = {50.0, 50.0, 50.0, 50.0, 50.0};
 };
 
+// The demo's settings, which its sound and editor pictures share: Clip 60,
+// Rate 30, Fuzz 40, Static 50, Mix 70, gritty with the dry attack still
+// audible underneath.
+constexpr GrittboxSettings kDemoSettings{{60.0, 30.0, 40.0, 50.0, 70.0}};
+
 // Sends every knob to the plug-in; hosts speak normalized values, 0 to 1.
 void ApplySettings(LoadedPlugin& plugin, const GrittboxSettings& settings);

@@ -1,4 +1,4 @@
-#include "tools/grittbox-demo/png_writer.h"
+#include "tools/host/png_writer.h"
 
 #include <png.h>
 
@@ -24,9 +24,14 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+struct RowsToWrite {
+  int width, height, channels;
+  const uint8_t* pixels;
+};
+
 // libpng reports errors by jumping back to setjmp, past any destructor, so
 // this function holds nothing that needs one.
-bool EncodeRows(std::FILE* file, const RgbImage& image, PngFailure& failure) {
+bool EncodeRows(std::FILE* file, const RowsToWrite& image, PngFailure& failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
@@ -40,23 +45,29 @@ bool EncodeRows(std::FILE* file, const RgbImage& image, PngFailure& failure) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, image.width, image.height, 8,
+               image.channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  const size_t stride = static_cast<size_t>(image.width) * 3;
-  for (int y = 0; y < image.height; ++y) png_write_row(png, &image.pixels[y * stride]);
+  const size_t stride = static_cast<size_t>(image.width) * image.channels;
+  for (int y = 0; y < image.height; ++y) png_write_row(png, image.pixels + y * stride);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 }  // namespace
 
-std::string WritePng(const std::string& path, const RgbImage& image) {
-  if (image.width <= 0 || image.height <= 0) return "cannot write " + path + ": empty image";
+std::string WritePng(const std::string& path, int width, int height, int channels,
+                     const uint8_t* pixels) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) {
+    return "cannot write " + path + ": empty image";
+  }
+  if (channels != 3 && channels != 4) return "cannot write " + path + ": not RGB or RGBA";
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
   PngFailure failure{"out of memory"};
-  const bool encoded = EncodeRows(file.get(), image, failure);
+  const bool encoded =
+      EncodeRows(file.get(), RowsToWrite{width, height, channels, pixels}, failure);
   // Closed here rather than by the holder: a failed close means a lost write.
   const bool closed = std::fclose(file.release()) == 0;
   if (!encoded) return "cannot write " + path + ": " + failure.message;
