@@ -232,8 +232,19 @@ void IPluginBase::ConnectPorts(PtrList<IChannelPort>& ports, int start, int coun
   for (int64_t i = std::max(start, 0); i < end; ++i) {
     IChannelPort* port = ports.Get(static_cast<int>(i));
     port->connected = connected;
-    if (!connected) *port->bufferEntry = port->ScratchSamples();
+    if (!connected) {
+      // An unconnected input reads its scratch: silence, not the last block
+      // converted into it while it was connected.
+      *port->bufferEntry = port->ScratchSamples();
+      SilenceScratch(*port, port->ScratchFrames());
+    }
   }
+}
+
+void IPluginBase::SilenceScratch(IChannelPort& port, int frames) {
+  if (port.scratch.Data() == nullptr || frames <= 0) return;
+  std::memset(port.scratch.Data(), 0,
+              static_cast<size_t>(std::min(frames, port.ScratchFrames())) * sizeof(double));
 }
 
 void IPluginBase::ConnectInputs(int start, int count, bool connected) {
@@ -244,22 +255,30 @@ void IPluginBase::ConnectOutputs(int start, int count, bool connected) {
   ConnectPorts(outputPorts_, start, count, connected);
 }
 
-void IPluginBase::AttachDouble(PtrList<IChannelPort>& ports, int count, double** hostBuffers) {
+void IPluginBase::AttachDouble(PtrList<IChannelPort>& ports, int count, double** hostBuffers,
+                               bool inputs) {
   if (hostBuffers == nullptr) return;
   const int n = std::min(count, ports.Count());
   int next = 0;
   for (int i = 0; i < n; ++i) {
     IChannelPort* port = ports.Get(i);
-    if (port->connected) *port->bufferEntry = hostBuffers[next++];
+    if (!port->connected) continue;
+    double* host = hostBuffers[next++];
+    if (host == nullptr) {
+      // A host that hands no buffer gets silence in, and output to nowhere.
+      host = port->ScratchSamples();
+      if (inputs) SilenceScratch(*port, port->ScratchFrames());
+    }
+    *port->bufferEntry = host;
   }
 }
 
 void IPluginBase::AttachInputsDouble(int count, double** hostBuffers) {
-  AttachDouble(inputPorts_, count, hostBuffers);
+  AttachDouble(inputPorts_, count, hostBuffers, true);
 }
 
 void IPluginBase::AttachOutputsDouble(int count, double** hostBuffers) {
-  AttachDouble(outputPorts_, count, hostBuffers);
+  AttachDouble(outputPorts_, count, hostBuffers, false);
 }
 
 void IPluginBase::AttachInputsFloat(int count, float** hostBuffers, int frames) {
@@ -275,6 +294,8 @@ void IPluginBase::AttachInputsFloat(int count, float** hostBuffers, int frames) 
     const int convert = std::min(frames, port->ScratchFrames());
     if (source != nullptr) {
       for (int s = 0; s < convert; ++s) scratch[s] = source[s];
+    } else {
+      SilenceScratch(*port, convert);  // not last block's samples again
     }
     *port->bufferEntry = scratch;
   }

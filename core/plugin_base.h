@@ -186,7 +186,9 @@ class IPluginBase {
  private:
   void ParseChannelIO(const char* channelIO, int& maxInputs, int& maxOutputs);
   static void ConnectPorts(PtrList<IChannelPort>& ports, int start, int count, bool connected);
-  static void AttachDouble(PtrList<IChannelPort>& ports, int count, double** hostBuffers);
+  static void AttachDouble(PtrList<IChannelPort>& ports, int count, double** hostBuffers,
+                           bool inputs);
+  static void SilenceScratch(IChannelPort& port, int frames);
   void WriteFloatOutputs(int frames, bool accumulate);
 
   PtrList<IChannelConfig> configs_;

@@ -512,18 +512,18 @@ TEST_F(Vst2Dispatcher, GetSpeakerArrangementGivesStereoRecords) {
 }
 
 TEST_F(Vst2Dispatcher, SetSpeakerArrangementConnectsTheFirstChannels) {
-  // On the dry path an output shows its input, silence for an unconnected
-  // input, or the host's own bytes when the output is not connected.
-  enum Expect { kInput, kSilence, kUntouched };
+  // On the dry path an output shows its input, or silence for an unconnected
+  // input; an output that is not connected is written with silence too.
+  enum Expect { kInput, kSilence };
   const struct {
     VstInt32 inputs, outputs;
     Expect left, right;
   } cases[] = {
-      {1, 2, kInput, kSilence},     {2, 1, kInput, kUntouched},      {-5, 2, kSilence, kSilence},
-      {1000, 1000, kInput, kInput}, {2, -5, kUntouched, kUntouched},
+      {1, 2, kInput, kSilence},     {2, 1, kInput, kSilence},    {-5, 2, kSilence, kSilence},
+      {1000, 1000, kInput, kInput}, {2, -5, kSilence, kSilence},
   };
   constexpr int kFrames = 64;
-  constexpr double kHostBytes = 7.0;
+  constexpr double kHostBytes = 7.0;  // what the host left in its buffers
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.inputs << " in, " << c.outputs << " out");
     PluginInstance plugin;
@@ -552,9 +552,7 @@ TEST_F(Vst2Dispatcher, SetSpeakerArrangementConnectsTheFirstChannels) {
     } sides[] = {{c.left, inLeft, outLeft}, {c.right, inRight, outRight}};
     for (const auto& side : sides) {
       for (int i = 0; i < kFrames; ++i) {
-        const double expected = side.expect == kInput     ? side.in[i]
-                                : side.expect == kSilence ? 0.0
-                                                          : kHostBytes;
+        const double expected = side.expect == kInput ? side.in[i] : 0.0;
         ASSERT_EQ(side.out[i], expected) << "frame " << i;
       }
     }

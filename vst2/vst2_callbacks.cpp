@@ -9,7 +9,7 @@
 namespace {
 constexpr int kMaxPorts = 64;
 
-enum class FloatMode { kAccumulate, kReplace };
+enum class OutputMode { kAccumulate, kReplace };
 
 int ConnectedPorts(const IPluginVST& plugin, bool inputs) {
   const int count = std::min(inputs ? plugin.InputCount() : plugin.OutputCount(), kMaxPorts);
@@ -20,12 +20,22 @@ int ConnectedPorts(const IPluginVST& plugin, bool inputs) {
   return connected;
 }
 
+// A host hands numOutputs buffers to every call; those beyond the connected
+// outputs get silence when the call replaces, so none keeps stale samples.
+template <typename Sample>
+void SilenceUnconnected(const AEffect& effect, Sample** outputs, int connected, int frames) {
+  const int count = std::min<int>(effect.numOutputs, kMaxPorts);
+  for (int k = connected; k < count; ++k) {
+    if (outputs[k] != nullptr) std::fill(outputs[k], outputs[k] + frames, Sample{0});
+  }
+}
+
 // Runs one host block through the plug-in in pieces no longer than its scratch
 // buffers, so a host that passes more frames than it announced is still served
 // without writing past them. Processing is sample by sample, so the pieces give
 // the same output as one call would.
 template <typename Sample, typename RenderPiece>
-void RunBlock(AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 frames,
+void RunBlock(AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 frames, OutputMode mode,
               RenderPiece renderPiece) {
   IPluginVST* plugin = IPluginVST::FromEffect(effect);
   if (plugin == nullptr) return;
@@ -47,15 +57,16 @@ void RunBlock(AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 frame
     renderPiece(*plugin, inPiece, outPiece, n);
     done += n;
   }
+  if (mode == OutputMode::kReplace) SilenceUnconnected(*effect, outputs, connectedOut, frames);
 }
 
 void RunFloatBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 frames,
-                   FloatMode mode) {
-  RunBlock(effect, inputs, outputs, frames,
+                   OutputMode mode) {
+  RunBlock(effect, inputs, outputs, frames, mode,
            [mode](IPluginVST& plugin, float** in, float** out, int n) {
              plugin.AttachInputsFloat(plugin.InputCount(), in, n);
              plugin.AttachOutputsFloat(plugin.OutputCount(), out);
-             if (mode == FloatMode::kAccumulate) {
+             if (mode == OutputMode::kAccumulate) {
                plugin.RenderFloatAccumulating(n);
              } else {
                plugin.RenderFloatReplacing(n);
@@ -65,17 +76,17 @@ void RunFloatBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 fr
 }  // namespace
 
 void VSTCALLBACK VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
-  RunFloatBlock(effect, inputs, outputs, frames, FloatMode::kAccumulate);
+  RunFloatBlock(effect, inputs, outputs, frames, OutputMode::kAccumulate);
 }
 
 void VSTCALLBACK VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
                                      VstInt32 frames) {
-  RunFloatBlock(effect, inputs, outputs, frames, FloatMode::kReplace);
+  RunFloatBlock(effect, inputs, outputs, frames, OutputMode::kReplace);
 }
 
 void VSTCALLBACK VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
                                            VstInt32 frames) {
-  RunBlock(effect, inputs, outputs, frames,
+  RunBlock(effect, inputs, outputs, frames, OutputMode::kReplace,
            [](IPluginVST& plugin, double** in, double** out, int n) {
              plugin.AttachInputsDouble(plugin.InputCount(), in);
              plugin.AttachOutputsDouble(plugin.OutputCount(), out);
@@ -90,8 +101,9 @@ void VSTCALLBACK VSTSetParameter(AEffect* effect, VstInt32 index, float value) {
   IParameter* param = plugin->ParamAt(index);
   // A value that is not a number has no place in any range: ignore it.
   if (param == nullptr || std::isnan(value)) return;
-  if (plugin->Editor() != nullptr) plugin->Editor()->PushParamToControls(index, value, true);
-  param->SetFromNormalized(value);
+  const double normalized = HostNormalized(value);
+  if (plugin->Editor() != nullptr) plugin->Editor()->PushParamToControls(index, normalized, true);
+  param->SetFromNormalized(normalized);
   plugin->ParamChanged(index);
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -117,8 +118,10 @@ VstIntPtr StringToParameter(IPluginVST& plugin, VstInt32 index, const char* text
     v = std::strtod(text, nullptr);  // the longest numeric prefix; 0.0 for none
     if (param->negateDisplay) v = -v;
   }
-  if (plugin.Editor() != nullptr) plugin.Editor()->PushParamToControls(index, v, false);
+  // The controls get the value the parameter keeps: a "nan" or "inf" typed by
+  // the user must not reach them unlimited.
   param->SetClamped(v);
+  if (plugin.Editor() != nullptr) plugin.Editor()->PushParamToControls(index, param->value, false);
   plugin.ParamChanged(index);
   return 1;
 }
@@ -166,7 +169,9 @@ VstIntPtr VendorSpecific(IPluginVST& plugin, VstInt32 index, VstIntPtr value, vo
     case 7:  // display text for a normalized value
       if (ptr == nullptr) return 0;
       if (param != nullptr) {
-        param->DisplayText(static_cast<char*>(ptr), kVstMaxParamStrLen, opt, true, true);
+        // A normalized value from the host, held to the range like setParameter's.
+        const double normalized = std::isnan(opt) ? opt : HostNormalized(opt);
+        param->DisplayText(static_cast<char*>(ptr), kVstMaxParamStrLen, normalized, true, true);
       }
       return kVendorSpecificYes;
     case 8:  // is the parameter stepped
