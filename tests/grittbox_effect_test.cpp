@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "effect/noise_generator.h"
 
@@ -91,5 +93,85 @@ TEST(NoiseGenerator, TwoDrawsInOneStepMatchTheSequence) {
     NoiseGenerator::Draw(stepped);
     NoiseGenerator::Draw(stepped);
     EXPECT_EQ(NoiseGenerator::PeekSecond(state), stepped) << state;
+  }
+}
+
+namespace {
+// The per-sample chain written the plain way, one channel-sample after the
+// other with every draw in sequence: the processing must give exactly these
+// doubles however it is arranged for speed.
+struct ReferenceChain {
+  Grittbox::Coefficients k;
+  Grittbox::ProcessingState s;
+  uint32_t noise;
+
+  uint32_t Draw() { return NoiseGenerator::Draw(noise); }
+  double Process(double x) {
+    const double y = x * k.driveGain;
+    if (s.holdCounter >= 1.0) {
+      s.holdCounter = s.holdCounter - 1.0;
+      s.heldValue = ((k.driveInverse * y) / ((y * y) * 0.25 + 1)) * k.clipMakeup;
+    }
+    if (k.holdStep > 0) s.holdCounter = s.holdCounter + k.holdStep;
+    const double noiseValue = Draw() * (1.0 / 2147483648.0) - 1;
+    const double f = (noiseValue * s.heldValue) * k.fuzzDepth + s.heldValue;
+    double out = f;
+    if (s.burstActive) {
+      s.burstCount = s.burstCount + 1;
+      const double p = s.burstLevel * f;
+      s.burstLevel = p;
+      out = (f - p) * k.staticKeep + p;
+      if (s.burstCount >= s.burstLength) s.burstActive = false;
+    } else if (Draw() > 0xFF7CED91u) {
+      s.burstActive = true;
+      s.burstCount = 0;
+      s.burstLevel = Draw() * (1.0 / 4294967296.0);
+    }
+    return k.wetGain * out + k.dryGain * x;
+  }
+};
+}  // namespace
+
+TEST(GrittboxEffect, ProcessingEqualsThePlainChainBitForBit) {
+  // Settings across every coefficient's range, the benchmark's 60 % among them;
+  // Static at 100 with many blocks makes bursts start in both channels.
+  const double settings[][5] = {{50, 50, 50, 50, 50},   {60, 60, 60, 60, 60},
+                                {0, 0, 0, 0, 0},        {100, 100, 100, 100, 100},
+                                {30, 73, 100, 100, 80}, {90, 1, 25, 100, 100}};
+  const int blockSizes[] = {1, 7, 64, 512};
+  for (const auto& percent : settings) {
+    Grittbox effect(nullptr);
+    for (int i = 0; i < Grittbox::kParamCount; ++i) {
+      effect.Effect().setParameter(&effect.Effect(), i, static_cast<float>(percent[i] / 100));
+    }
+    NoiseGenerator::Reset(0x2545F491u);
+    ReferenceChain reference{effect.Coefficient(), effect.State(), 0x2545F491u};
+    int bursts = 0;
+    for (int block = 0; block < 160; ++block) {
+      const int frames = blockSizes[block % 4];
+      std::vector<double> left(frames), right(frames), outL(frames), outR(frames);
+      for (int i = 0; i < frames; ++i) {
+        left[i] = 0.9 * std::sin(0.05 * (block * 512 + i));
+        right[i] = 0.7 * std::cos(0.031 * (block * 512 + i));
+      }
+      double* inputs[] = {left.data(), right.data()};
+      double* outputs[] = {outL.data(), outR.data()};
+      effect.RenderDouble(inputs, outputs, frames);
+      auto process = [&](double x) {
+        const double out = reference.Process(x);
+        bursts += reference.s.burstActive && reference.s.burstCount == 0 ? 1 : 0;
+        return out;
+      };
+      for (int i = 0; i < frames; ++i) {
+        const double wantL = process(left[i]);
+        const double wantR = process(right[i]);
+        ASSERT_EQ(std::memcmp(&wantL, &outL[i], sizeof wantL), 0)
+            << "block " << block << " frame " << i << " left, settings " << percent[0];
+        ASSERT_EQ(std::memcmp(&wantR, &outR[i], sizeof wantR), 0)
+            << "block " << block << " frame " << i << " right, settings " << percent[0];
+      }
+      ASSERT_EQ(NoiseGenerator::Take(), reference.noise) << "block " << block;
+    }
+    if (percent[3] == 100) EXPECT_GT(bursts, 0) << "no burst was exercised";
   }
 }
