@@ -30,22 +30,47 @@ LayeredPicture::DrawStep CapShading(Colour top, Colour bottom) {
   };
 }
 
-void StrokeArc(cairo_t* cr, double from, double to) {
-  cairo_set_line_width(cr, kRingWidth);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_arc(cr, kKnobCentre, kKnobCentre, kRingRadius, from, to);
-  cairo_stroke(cr);
+enum class ArcEnd { kSquare, kRound };
+
+// A stretch of the ring from one angle to another (clockwise), as one outline
+// filled in one go, so no two shapes share an antialiased edge.
+void FillRingStretch(cairo_t* cr, double from, double to, ArcEnd start, ArcEnd end) {
+  const double inner = kRingRadius - kRingWidth / 2, outer = kRingRadius + kRingWidth / 2;
+  const double capRadius = kRingWidth / 2;
+  cairo_new_path(cr);
+  cairo_arc(cr, kKnobCentre, kKnobCentre, outer, from, to);
+  if (end == ArcEnd::kRound) {
+    // Half a disc ahead of the end, from the outer edge round to the inner one.
+    cairo_arc(cr, kKnobCentre + kRingRadius * std::cos(to),
+              kKnobCentre + kRingRadius * std::sin(to), capRadius, to, to + kPi);
+  }
+  cairo_arc_negative(cr, kKnobCentre, kKnobCentre, inner, to, from);
+  if (start == ArcEnd::kRound) {
+    cairo_arc(cr, kKnobCentre + kRingRadius * std::cos(from),
+              kKnobCentre + kRingRadius * std::sin(from), capRadius, from + kPi, from + 2 * kPi);
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
 }
 
 RasterImage DrawFrame(Colour gaugeColour, double value) {
   LayeredPicture frame(kKnobSize, kKnobSize);
   const double end = ValueAngle(value);
 
-  frame.AddLayer([](cairo_t* cr) { StrokeArc(cr, kSweepStart, kSweepStart + kSweep); },
-                 Solid(kGaugeTrack));
-  // Nothing at 0: a zero-length arc would still draw its round cap in colour.
+  // The grey track runs only where the colour does not, from a square start
+  // hidden under the colour's rounded end: drawn under the colour too, its
+  // antialiased rim would show around the colour's edges.
+  const double sweepEnd = kSweepStart + kSweep;
+  if (value < 1) {
+    const ArcEnd trackStart = value > 0 ? ArcEnd::kSquare : ArcEnd::kRound;
+    frame.AddLayer(
+        [=](cairo_t* cr) { FillRingStretch(cr, end, sweepEnd, trackStart, ArcEnd::kRound); },
+        Solid(kGaugeTrack));
+  }
   if (value > 0) {
-    frame.AddLayer([end](cairo_t* cr) { StrokeArc(cr, kSweepStart, end); }, Solid(gaugeColour));
+    frame.AddLayer(
+        [=](cairo_t* cr) { FillRingStretch(cr, kSweepStart, end, ArcEnd::kRound, ArcEnd::kRound); },
+        Solid(gaugeColour));
   }
 
   frame.AddLayer(
