@@ -16,8 +16,8 @@ constexpr TextStyle kCaptionStyle{PANGO_WEIGHT_SEMIBOLD, 11, kCaption};
 constexpr TextStyle kProductStyle{PANGO_WEIGHT_BOLD, 13, kFooterTitle};
 constexpr TextStyle kFooterStyle{PANGO_WEIGHT_MEDIUM, 10, kFooterText};
 
-constexpr int kCaptionBaseline = 76;
-constexpr int kFooterBaseline = 96;
+constexpr int kCaptionBaseline = 75;
+constexpr int kFooterBaseline = 97;
 constexpr int kFooterMargin = 10;
 
 constexpr double kShadowDrop = 2.0;
@@ -76,7 +76,16 @@ void DrawFooter(cairo_t* cr, PanelText& text, const std::string& versionText) {
   cairo_rectangle(cr, 0, kFooterTop, kEditorWidth, 1);
   cairo_fill(cr);
 
-  text.Draw(cr, kProductName, kProductStyle, kFooterMargin, kFooterBaseline, TextAlign::kLeft);
+  // A mark before the name: three bars in the knobs' colours, like a level
+  // meter; the dark blue one a shade lighter, or the footer would swallow it.
+  const Colour marks[3] = {kGaugeBlue, kGaugeTeal, kMarkDarkBlue};
+  const int heights[3] = {6, 10, 8};
+  for (int i = 0; i < 3; ++i) {
+    SetSource(cr, marks[i]);
+    cairo_rectangle(cr, kFooterMargin + i * 4, kFooterBaseline - heights[i], 3, heights[i]);
+    cairo_fill(cr);
+  }
+  text.Draw(cr, kProductName, kProductStyle, kFooterMargin + 17, kFooterBaseline, TextAlign::kLeft);
   text.Draw(cr, kMakerLine, kFooterStyle, kEditorWidth / 2.0, kFooterBaseline, TextAlign::kCentre);
   text.Draw(cr, versionText.c_str(), kFooterStyle, kEditorWidth - kFooterMargin, kFooterBaseline,
             TextAlign::kRight);

@@ -29,3 +29,4 @@ constexpr Colour kFooterShadeBottom{0x1C2533};
 constexpr Colour kFooterEdge{0x141B26};
 constexpr Colour kFooterTitle{0xF3F5F8};
 constexpr Colour kFooterText{0x9AA6B6};
+constexpr Colour kMarkDarkBlue{0x4463C2};
