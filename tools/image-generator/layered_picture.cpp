@@ -18,8 +18,8 @@ struct DrawingTarget {
   DrawingTarget(const DrawingTarget&) = delete;
   DrawingTarget& operator=(const DrawingTarget&) = delete;
 
-  const uint8_t* Row(int y) {
-    cairo_surface_flush(surface);
+  // Read only after cairo_surface_flush, once drawing is done.
+  const uint8_t* Row(int y) const {
     return cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
   }
 };
@@ -40,6 +40,8 @@ void LayeredPicture::AddLayer(const DrawStep& shape, const DrawStep& paint, doub
   DrawingTarget colour(CAIRO_FORMAT_RGB24, width_, height_);
   paint(colour.cr);
   cairo_paint(colour.cr);
+  cairo_surface_flush(coverage.surface);
+  cairo_surface_flush(colour.surface);
 
   for (int y = 0; y < height_; ++y) {
     const uint8_t* coverageRow = coverage.Row(y);
