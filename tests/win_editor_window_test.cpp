@@ -102,6 +102,7 @@ TEST(WinRedrawTimer, PeriodFollowsTheFrameRateTruncated) {
   EXPECT_EQ(RedrawPeriodMs(25), 40);
   EXPECT_EQ(RedrawPeriodMs(30), 33);
   EXPECT_EQ(RedrawPeriodMs(60), 16);
+  EXPECT_EQ(RedrawPeriodMs(0), 1000);
 }
 
 TEST_F(WinEditorTest, TheTimerTicksAtAboutTheFrameRate) {

@@ -37,10 +37,11 @@ class IGraphicsWin : public IGraphics {
   bool HasWindow() override { return window != nullptr; }
   const char* BackendName() override { return "Windows GDI"; }
   // Window thread: new editor size; the controls must be attached again. The
-  // host's frames around the editor grow and shrink with it.
+  // host's frames around the editor grow and shrink with it. An open entry
+  // field closes first.
   void ChangeSize(int width, int height) override;
-  // Window thread, inside a paint cycle: copies that area of the canvas to
-  // the window.
+  // Window thread, inside a paint cycle, under the instance lock: copies that
+  // area of the canvas to the window.
   bool PresentArea(const IBounds& area) override;
   // Window thread: hides the pointer and puts it back where it was.
   void ConcealCursor() override;
