@@ -148,7 +148,7 @@ TEST_F(WinEditorTest, TooltipsFollowTheControlUnderThePointer) {
   editor->showTooltips = true;
   SwatchControl* knob = Attach(IBounds{10, 10, 66, 66}, 0x800000, 1);
   knob->tooltip.Set("Fuzz amount");
-  SwatchControl* silent = Attach(IBounds{100, 10, 150, 66}, 0x008000, 2);
+  Attach(IBounds{100, 10, 150, 66}, 0x008000, 2);  // without a tooltip
   ASSERT_NE(Open(), nullptr);
   ASSERT_TRUE(editor->showTooltips) << "tooltip window could not be made";
   ASSERT_NE(editor->tooltipWindow, nullptr);
@@ -171,7 +171,6 @@ TEST_F(WinEditorTest, TooltipsFollowTheControlUnderThePointer) {
   EXPECT_EQ(editor->tooltipIndex, 2);
   Send(WM_MOUSEHOVER, 0, At(120, 20));
   EXPECT_EQ(TooltipText(editor->tooltipWindow, editor->window), "");
-  (void)silent;
 
   Send(WM_MOUSEHOVER, 0, At(120, 20));
   Send(WM_MOUSELEAVE);
