@@ -54,7 +54,16 @@ run_wine() {
   local loader="$1"
   shift
   if ! command -v "$loader" >/dev/null; then loader="/usr/lib/wine/$loader"; fi
-  WINEPREFIX="$ROOT/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  local prefix="$ROOT/build/wineprefix"
+  # Top-level windows stay Wine's own: handed to a window manager, which Xvfb
+  # lacks, each one closed would wait seconds for it. Set once per prefix; the
+  # server's exit writes the setting out.
+  if ! grep -qs '"Managed"="N"' "$prefix/user.reg"; then
+    WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" xvfb-run -a \
+      "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+  fi
+  WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     xvfb-run -a "$loader" "$@"
 }
 

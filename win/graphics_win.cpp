@@ -7,51 +7,24 @@ IGraphicsWin::IGraphicsWin(IPluginBase* plug, int width, int height, int framesP
 
 IGraphicsWin::~IGraphicsWin() {
   CloseEditorWindow();
+  mainWindowClass.Release();
 }
 
-bool IGraphicsWin::PresentArea(const IBounds&) {
-  return true;
+void IGraphicsWin::ConcealCursor() {
+  if (cursorHidden_) return;
+  POINT where{};
+  GetCursorPos(&where);
+  savedCursorX_ = where.x;
+  savedCursorY_ = where.y;
+  ShowCursor(FALSE);
+  cursorHidden_ = true;
 }
-void IGraphicsWin::AbortTextEntry() {}
-int IGraphicsWin::ShowMessage(const char*, const char*, int) {
-  return 0;
-}
-IMenuList* IGraphicsWin::RunPopupMenu(IMenuList&, const IBounds&) {
-  return nullptr;
-}
-void IGraphicsWin::BeginTextEntry(IControl*, const ITextStyle&, const IBounds&, const char*,
-                                  IParameter*) {}
-void IGraphicsWin::HostFolder(HeapString& out) {
-  out.Set("");
-}
-void IGraphicsWin::LibraryFolder(HeapString& out) {
-  out.Set("");
-}
-void IGraphicsWin::DesktopFolder(HeapString& out) {
-  out.Set("");
-}
-void IGraphicsWin::AppDataFolder(HeapString& out, bool) {
-  out.Set("");
-}
-void IGraphicsWin::UserAppDataFolder(HeapString& out) {
-  out.Set("");
-}
-void IGraphicsWin::AskForFile(HeapString& fileName, int, HeapString&, const char*) {
-  fileName.Set("");
-}
-bool IGraphicsWin::AskForColor(IColorARGB&, const char*) {
-  return false;
-}
-bool IGraphicsWin::OpenWebAddress(const char*, const char*, const char*, const char*) {
-  return false;
-}
-void* IGraphicsWin::OpenEditorWindow(void*) {
-  return nullptr;
-}
-void IGraphicsWin::CloseEditorWindow() {}
-bool IGraphicsWin::ReadClipboardText(HeapString& out) {
-  out.Set("");
-  return false;
+
+void IGraphicsWin::RevealCursor() {
+  if (!cursorHidden_) return;
+  SetCursorPos(savedCursorX_, savedCursorY_);
+  ShowCursor(TRUE);
+  cursorHidden_ = false;
 }
 
 PIX_MemBitmap* IGraphicsWin::LoadImageResource(int id, const char* fileName) {

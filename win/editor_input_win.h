@@ -1,0 +1,18 @@
+#pragma once
+#include <windows.h>
+
+#include "graphics/editor_records.h"
+
+// Translation of the window system's timer, key and pointer vocabulary into
+// the editor core's. Any thread; no state.
+
+// The redraw timer's period in milliseconds for a frame rate: 40 at 25,
+// truncated; 1000 for a rate that is not positive.
+int RedrawPeriodMs(double framesPerSecond);
+
+// The editor key for a virtual-key code; false for keys the editor has no code for.
+bool VirtualKeyToEditorKey(WPARAM virtualKey, IEditorKey& key);
+
+// Buttons and modifiers from a pointer message's key flags; Alt is read from
+// the keyboard state, which the flags do not carry.
+IMouseKeys KeysFromMessage(WPARAM flags);
