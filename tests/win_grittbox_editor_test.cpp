@@ -1,0 +1,167 @@
+// Grittbox's own editor in a Windows host, through the built plug-in's entry:
+// what it shows, a knob turned with the mouse reaching the host and the sound,
+// and a host's automation reaching the screen.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "imaging/bounds.h"
+#include "imaging/mem_bitmap.h"
+#include "imaging/png_decoder.h"
+#include "tests/loaded_plugin.h"
+#include "tests/win_host_frame.h"
+
+namespace {
+constexpr int kWidth = 360;
+constexpr int kHeight = 104;
+constexpr IBounds kRateKnob{80, 8, 136, 64};
+enum GoldenId { kGoldenDefault = 901, kGoldenAllZero = 902 };
+
+// What the host hears from the plug-in: gestures and automation, in order.
+struct HostEvent {
+  VstInt32 opcode;
+  VstInt32 index;
+  float value;
+  bool operator==(const HostEvent& o) const {
+    return opcode == o.opcode && index == o.index && value == o.value;
+  }
+};
+std::vector<HostEvent> hostEvents;
+
+VstIntPtr VSTCALLBACK RecordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
+                                    float opt) {
+  if (opcode == audioMasterVersion) return 2400;
+  if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
+      opcode == audioMasterEndEdit) {
+    hostEvents.push_back({opcode, index, opcode == audioMasterAutomate ? opt : 0.0f});
+  }
+  return 0;
+}
+
+// A golden picture built into the test program, as 0xRRGGBB words.
+std::vector<uint32_t> Golden(int id) {
+  std::vector<uint32_t> pixels;
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "PNG");
+  if (found == nullptr) return pixels;
+  const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+  std::unique_ptr<PIX_MemBitmap> image(
+      PIX_DecodePngMemory(bytes, static_cast<int>(SizeofResource(nullptr, found))));
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < image->PixelHeight(); ++y) {
+    for (int x = 0; x < image->PixelWidth(); ++x) {
+      pixels.push_back(image->PixelData()[y * image->RowPixels() + x] & 0xFFFFFFu);
+    }
+  }
+  return pixels;
+}
+
+bool SameInside(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                const IBounds& area) {
+  if (a.size() != b.size() || a.size() != static_cast<size_t>(kWidth * kHeight)) return false;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (a[y * kWidth + x] != b[y * kWidth + x]) return false;
+    }
+  }
+  return true;
+}
+
+// How often the outputs change in a block of a rising ramp: with only the hold
+// shaping the sound, they change when it captures, so a slower hold changes
+// them less often.
+int ChangesInABlock(const PluginInstance& plugin) {
+  constexpr int kFrames = 512;
+  std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+  for (int i = 0; i < kFrames; ++i) left[i] = right[i] = -0.5f + i / float(kFrames);
+  float* inputs[] = {left.data(), right.data()};
+  float* outputs[] = {outLeft.data(), outRight.data()};
+  plugin->processReplacing(plugin.get(), inputs, outputs, kFrames);
+  int changes = 0;
+  for (int i = 1; i < kFrames; ++i) {
+    changes += (outLeft[i] != outLeft[i - 1] ? 1 : 0) + (outRight[i] != outRight[i - 1] ? 1 : 0);
+  }
+  return changes;
+}
+
+LPARAM Point(int x, int y) {
+  return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+}  // namespace
+
+TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScreen) {
+  ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
+  const std::vector<uint32_t> defaults = Golden(kGoldenDefault);
+  const std::vector<uint32_t> allZero = Golden(kGoldenAllZero);
+  ASSERT_FALSE(defaults.empty());
+  ASSERT_FALSE(allZero.empty());
+
+  hostEvents.clear();
+  PluginInstance plugin(RecordingHost);
+  plugin.Open(44100.0f, 512);
+  // Only the hold shapes the sound: no drive to speak of, no noise, all wet.
+  for (int param : {0, 2, 3}) plugin->setParameter(plugin.get(), param, 0.0f);
+  plugin->setParameter(plugin.get(), 4, 1.0f);
+  const int changesAtHalfRate = ChangesInABlock(plugin);
+
+  HostFrame frame(30, 30, 400, 140);
+  SetCursorPos(2, 2);  // the pointer stays off the editor
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, frame.hwnd), 1);
+  HWND window = FindWindowExA(frame.hwnd, nullptr, "IPluginWndClass", nullptr);
+  ASSERT_NE(window, nullptr);
+  char title[32] = "";
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "IPlugin");
+
+  // The first ticks paint the backdrop and the Rate knob as the golden
+  // picture has them (the other knobs moved above).
+  std::vector<uint32_t> shown;
+  const bool painted = PumpUntil(
+      [&] {
+        shown = WindowPixels(window, kWidth, kHeight);
+        return SameInside(shown, defaults, kRateKnob) &&
+               SameInside(shown, defaults, IBounds{0, 64, kWidth, kHeight});
+      },
+      5000);
+  EXPECT_TRUE(painted) << "the editor never showed its first picture";
+
+  // Press on the Rate knob, drag 56 pixels up, release.
+  hostEvents.clear();
+  const int x = 108, y = 36;
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
+  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, Point(x, y - 20));
+  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, Point(x, y - 56));
+  SendMessageA(window, WM_LBUTTONUP, 0, Point(x, y - 56));
+  EXPECT_FLOAT_EQ(plugin->getParameter(plugin.get(), 1), 0.75f);
+  ASSERT_GE(hostEvents.size(), 3u);
+  EXPECT_EQ(hostEvents.front(), (HostEvent{audioMasterBeginEdit, 1, 0.0f}));
+  EXPECT_EQ(hostEvents.back(), (HostEvent{audioMasterEndEdit, 1, 0.0f}));
+  const HostEvent lastValue = hostEvents[hostEvents.size() - 2];
+  EXPECT_EQ(lastValue.opcode, audioMasterAutomate);
+  EXPECT_EQ(lastValue.index, 1);
+  EXPECT_FLOAT_EQ(lastValue.value, 0.75f);
+  // A higher rate holds longer: the hold step went from 0.525 to 0.2875 of a
+  // capture per channel-sample, so the output changes about half as often.
+  const int changesAtThreeQuarters = ChangesInABlock(plugin);
+  EXPECT_LT(changesAtThreeQuarters, changesAtHalfRate * 0.7);
+  EXPECT_GT(changesAtThreeQuarters, changesAtHalfRate * 0.4);
+
+  // The host automates Rate to 0: within a few ticks the knob shows frame 0.
+  plugin->setParameter(plugin.get(), 1, 0.0f);
+  EXPECT_TRUE(PumpUntil(
+      [&] { return SameInside(WindowPixels(window, kWidth, kHeight), allZero, kRateKnob); }, 3000))
+      << "the knob did not follow the host";
+
+  ASSERT_EQ(plugin.Dispatch(effEditClose), 1);
+  EXPECT_FALSE(IsWindow(window));
+
+  // Opened again, the editor shows the values as they are now.
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, frame.hwnd), 1);
+  window = FindWindowExA(frame.hwnd, nullptr, "IPluginWndClass", nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(PumpUntil(
+      [&] { return SameInside(WindowPixels(window, kWidth, kHeight), allZero, kRateKnob); }, 5000));
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+}
