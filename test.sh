@@ -97,10 +97,11 @@ fuzz_all() {
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-run_suite native "$ROOT/build/linux-x86_64/bin/grittbox-tests"
+# The native suites open the editor in X windows: each gets a server of its own.
+run_suite native xvfb-run -a "$ROOT/build/linux-x86_64/bin/grittbox-tests"
 run_suite native-tools "$ROOT/build/linux-x86_64/bin/grittbox-tool-tests"
-run_suite native-asan-ubsan "$ROOT/build/linux-asan/bin/grittbox-tests"
-run_suite native-tsan "$ROOT/build/linux-tsan/bin/grittbox-tests"
+run_suite native-asan-ubsan xvfb-run -a "$ROOT/build/linux-asan/bin/grittbox-tests"
+run_suite native-tsan xvfb-run -a "$ROOT/build/linux-tsan/bin/grittbox-tests"
 run_suite win32-wine run_wine wine "$ROOT/build/win32/bin/grittbox-tests.exe"
 run_suite win64-wine run_wine wine64 "$ROOT/build/win64/bin/grittbox-tests.exe"
 run_suite packaging check_packaging
