@@ -117,10 +117,17 @@ struct ChannelView {
   unsigned From8Bits(unsigned channel) const { return bits < 8 ? channel >> (8 - bits) : channel; }
 };
 
+// One connection for the whole program, never closed: an X server resets
+// whenever its last client leaves, and refuses connections while it does.
+Display* TestDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
 class LinuxHostEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
+    display_ = TestDisplay();
     if (display_ == nullptr) GTEST_SKIP() << "no X display could be opened";
     ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
     int event, error, major, minor;
@@ -135,7 +142,7 @@ class LinuxHostEditor : public ::testing::Test {
     EditorHostLog::current = nullptr;
     if (display_ == nullptr) return;
     for (Window window : hosts_) XDestroyWindow(display_, window);
-    XCloseDisplay(display_);
+    XSync(display_, True);  // and drop what the host windows heard
   }
 
   // A top-level window as a host's editor frame, which hears the keys sent to it.
