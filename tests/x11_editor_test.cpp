@@ -537,6 +537,21 @@ TEST_F(LinuxHostEditor, AConcealedPointerIsPutBackWhereItWas) {
   EXPECT_EQ(in.editor().NativeWindow(), nullptr);
 }
 
+TEST_F(LinuxHostEditor, ASizeChangeResizesTheWindow) {
+  InProcessEditor in;
+  ASSERT_NE(in.editor().OpenEditorWindow(WindowPointer(host_)), nullptr);
+  in.editor().ChangeSize(400, 120);
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 100 && attributes.width != 400; ++i) {
+    Pause(10);
+    ASSERT_NE(XGetWindowAttributes(display_, in.window(), &attributes), 0);
+  }
+  EXPECT_EQ(attributes.width, 400);
+  EXPECT_EQ(attributes.height, 120);
+  EXPECT_TRUE(in.editor().PresentArea(IBounds{0, 0, 400, 120}));
+  in.editor().CloseEditorWindow();
+}
+
 // DISPLAY as it was, whatever a test does with it.
 class DisplayVariable {
  public:
