@@ -51,11 +51,15 @@ struct EditRecord {
 struct EditorHostLog {
   std::mutex guard;
   std::vector<EditRecord> edits;
+  bool closeOnBeginEdit = false;  // as a host that closes the editor when an edit begins
   static EditorHostLog* current;
 
-  static VstIntPtr VSTCALLBACK Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
-                                        float opt) {
+  static VstIntPtr VSTCALLBACK Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
+                                        void*, float opt) {
     if (opcode == audioMasterVersion) return 2400;
+    if (opcode == audioMasterBeginEdit && current != nullptr && current->closeOnBeginEdit) {
+      effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
     const bool edit = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
                       opcode == audioMasterEndEdit;
     if (edit && current != nullptr) {
@@ -410,6 +414,24 @@ TEST_F(LinuxHostEditor, SurvivesTheHostDestroyingItsWindowBeforeClosing) {
   EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
   const Window newHost = MakeHostWindow(40, 60);
   EXPECT_NE(OpenPainted(plugin, newHost), 0u);
+}
+
+TEST_F(LinuxHostEditor, AHostMayCloseTheEditorFromInsideANotification) {
+  PluginInstance plugin(&EditorHostLog::Callback);
+  plugin.Open();
+  const Window editor = OpenPainted(plugin, host_);
+  ASSERT_NE(editor, 0u);
+  const IBounds knob = reference_.Knob(Grittbox::kFuzz);
+  log_.closeOnBeginEdit = true;
+  PointerTo(editor, (knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
+  Button(1, true);
+  EXPECT_TRUE(IdleUntil(plugin, [&] { return Children(host_).empty(); }));
+  Button(1, false);
+  plugin.Dispatch(effEditIdle);
+  EXPECT_EQ(log_.Count(audioMasterBeginEdit), 1);
+  EXPECT_EQ(log_.Count(audioMasterEndEdit), 1);
+  log_.closeOnBeginEdit = false;
+  EXPECT_NE(OpenPainted(plugin, host_), 0u);
 }
 
 // Idle-time drawing and the host's automation from its audio thread meet

@@ -36,17 +36,19 @@ void IGraphicsX11::IdleEditorWindow() {
     lastTickMs_ = now;
     RedrawDirtyArea();
   }
-  xcb_flush(window_->connection);
+  if (window_ != nullptr) xcb_flush(window_->connection);
 }
 
 void IGraphicsX11::DrainEvents() {
   bool open = true;
-  while (open) {
+  // A host may close the editor from inside a notification we send it.
+  while (open && window_ != nullptr) {
     xcb_generic_event_t* event = xcb_poll_for_event(window_->connection);
     if (event == nullptr) break;
     open = HandleEvent(*event);
     std::free(event);
   }
+  if (window_ == nullptr) return;
   // The server went away, or destroyed our window with the host's.
   if (!open || xcb_connection_has_error(window_->connection)) CloseWindow(true);
 }
@@ -136,6 +138,8 @@ void IGraphicsX11::HandleButtonPress(const xcb_button_press_event_t& event) {
   }
   GrabPointer(event.time);
   HandleMouseDown(x, y, keys);
+  // Closed by the host as the edit began: no release will come to end it.
+  if (window_ == nullptr) HandleMouseUp(x, y, keys);
 }
 
 void IGraphicsX11::HandleButtonRelease(const xcb_button_press_event_t& event) {
@@ -164,7 +168,7 @@ void IGraphicsX11::HandleKeyPress(const xcb_key_press_event_t& event) {
       HandleKeyDown(event.event_x, event.event_y, key)) {
     return;
   }
-  ForwardKeyToHost(event);
+  if (window_ != nullptr) ForwardKeyToHost(event);
 }
 
 void IGraphicsX11::ForwardKeyToHost(const xcb_key_press_event_t& event) {

@@ -29,6 +29,7 @@ xcb_cursor_t BlankCursor(X11EditorWindow& window) {
 }  // namespace
 
 void IGraphicsX11::GrabPointer(uint32_t time) {
+  if (window_ == nullptr) return;
   // Like capture on other systems: every pointer event reaches our window
   // until the release, wherever the pointer goes. Should another client hold
   // the pointer, the press's own implicit grab still carries the drag.
@@ -43,7 +44,7 @@ void IGraphicsX11::GrabPointer(uint32_t time) {
 void IGraphicsX11::ReleasePointer(uint32_t time) {
   if (!pointerGrabbed_) return;
   pointerGrabbed_ = false;
-  xcb_ungrab_pointer(window_->connection, time);
+  if (window_ != nullptr) xcb_ungrab_pointer(window_->connection, time);
 }
 
 void IGraphicsX11::ConcealCursor() {
