@@ -69,6 +69,16 @@ check_packaging() {
       failed=$((failed + 1))
     fi
   done
+  # On Linux: the C and C++ runtimes, libpng with zlib, and libxcb for the
+  # editor, which every desktop has.
+  imports=$(objdump -p "$ROOT/dist/linux-x86_64/Grittbox.so" | sed -n 's/^\s*NEEDED\s*//p' |
+    grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|ld-linux-x86-64\.so\.2' || true)
+  if [ -z "$imports" ]; then
+    passed=$((passed + 1))
+  else
+    echo "Grittbox.so depends on: $imports"
+    failed=$((failed + 1))
+  fi
   symbols=$(nm -D --defined-only "$ROOT/dist/linux-x86_64/Grittbox.so")
   for entry in VSTPluginMain main; do
     if grep -qE " T ${entry}\$" <<<"$symbols"; then
@@ -97,10 +107,11 @@ fuzz_all() {
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-run_suite native "$ROOT/build/linux-x86_64/bin/grittbox-tests"
+# The native suites open the editor in X windows: each gets a server of its own.
+run_suite native xvfb-run -a "$ROOT/build/linux-x86_64/bin/grittbox-tests"
 run_suite native-tools "$ROOT/build/linux-x86_64/bin/grittbox-tool-tests"
-run_suite native-asan-ubsan "$ROOT/build/linux-asan/bin/grittbox-tests"
-run_suite native-tsan "$ROOT/build/linux-tsan/bin/grittbox-tests"
+run_suite native-asan-ubsan xvfb-run -a "$ROOT/build/linux-asan/bin/grittbox-tests"
+run_suite native-tsan xvfb-run -a "$ROOT/build/linux-tsan/bin/grittbox-tests"
 run_suite win32-wine run_wine wine "$ROOT/build/win32/bin/grittbox-tests.exe"
 run_suite win64-wine run_wine wine64 "$ROOT/build/win64/bin/grittbox-tests.exe"
 run_suite packaging check_packaging

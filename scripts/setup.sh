@@ -8,6 +8,7 @@ native_packages=(
   libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libsndfile1-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth clang-format
+  libx11-dev libxcb1-dev libxtst-dev
 )
 i386_packages=(wine32:i386)
 
