@@ -122,3 +122,9 @@ void PIX_CachedFont::SortHighGlyphs() {
   std::sort(entries, entries + count,
             [](const PIX_GlyphEntry& a, const PIX_GlyphEntry& b) { return a.code < b.code; });
 }
+
+const uint8_t* PIX_CachedFont::CoverageOf(const PIX_GlyphEntry& entry) const {
+  if (entry.offset < 1 || entry.width < 0 || entry.height < 0) return nullptr;
+  const int64_t end = entry.offset - 1 + int64_t{entry.width} * entry.height;
+  return end <= glyphStore_.Size() ? glyphStore_.Data() + entry.offset - 1 : nullptr;
+}

@@ -119,6 +119,10 @@ class PIX_CachedFont : public PIX_IFont {
   // glyphs of one's own are supplied. The picture may be overwritten.
   bool StoreGlyph(int code, PIX_IBitmap* rendered, int width, int height, int renderWidth);
 
+  // The coverage rows of a rendered entry of this font, or null when it has
+  // none inside the glyph store.
+  const uint8_t* CoverageOf(const PIX_GlyphEntry& entry) const;
+
   int Options() const { return options_; }
   float MixWeight() const { return mixWeight_; }
 

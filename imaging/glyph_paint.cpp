@@ -132,10 +132,8 @@ bool PIX_CachedFont::PaintGlyph(PIX_IBitmap* dest, int code, int x, int y, const
   if (gx >= right || gy >= bottom || gx + entry->width <= left || gy + entry->height <= top) {
     return false;
   }
-  // Only glyphs wholly inside the store are drawn.
-  const int64_t bytes = int64_t{entry->width} * entry->height;
-  if (entry->offset < 1 || entry->offset - 1 + bytes > glyphStore_.Size()) return false;
-  const uint8_t* source = glyphStore_.Data() + entry->offset - 1;
+  const uint8_t* source = CoverageOf(*entry);
+  if (source == nullptr) return false;
   int64_t width = entry->width, height = entry->height;
   if (gx < left) {
     source += left - gx;

@@ -75,9 +75,7 @@ const PIX_GlyphEntry* PIX_CachedFont::ReadyGlyph(int code) {
     RasteriseGlyph(code);
     entry = FindGlyph(code);  // an added entry may have moved the list
   }
-  if (entry == nullptr || entry->offset < 1) return nullptr;
-  const int64_t end = entry->offset - 1 + int64_t{entry->width} * entry->height;
-  return end <= glyphStore_.Size() ? entry : nullptr;
+  return entry != nullptr && CoverageOf(*entry) != nullptr ? entry : nullptr;
 }
 
 int PIX_CachedFont::MeasureCached(const char* text, int count, IBounds& rect, int format) {
