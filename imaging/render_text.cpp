@@ -35,7 +35,7 @@ class TextWalk {
  public:
   TextWalk(const char* text, int count) : text_(text), count_(count) {}
   bool Next(uint16_t& code) {
-    if (*text_ == 0 || count_ == 0) return false;
+    if (count_ == 0 || *text_ == 0) return false;
     code = kSpace;
     const int used = PIX_DecodeUtf8Char(text_, &code, count_);
     text_ += used;

@@ -25,7 +25,7 @@ TEST_F(OsFontTest, AdoptionSizesTheRenderBitmapAndTallFontsWidenIt) {
   OsFontHandle osFont = MakeOsFont(12);
   ASSERT_NE(osFont, nullptr);
   font.AdoptOsFont(osFont, PIX_FONTOPT_OWNS_OS_FONT);
-  EXPECT_EQ(font.RowHeight(), 12);
+  EXPECT_NEAR(font.RowHeight(), 12, 1);
   PIX_IBitmap* render = PIX_GlyphRenderBitmap();
   ASSERT_NE(render, nullptr);
   if (firstFont) {
