@@ -2,6 +2,7 @@
 // lines, alignment, clipping, rotation and the colour-alpha weight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "imaging/compositing.h"
 #include "imaging/font.h"
 #include "imaging/mem_bitmap.h"
+#include "imaging/sys_bitmap.h"
 #include "imaging/utf8.h"
 
 namespace {
@@ -221,6 +223,49 @@ TEST_F(CachedTextTest, RotatedTextRunsDownAndUpwardTextUp) {
   EXPECT_EQ(dest.PixelData()[15 * 100 + 10], kInk);
   EXPECT_EQ(dest.PixelData()[12 * 100 + 10], kInk);
   EXPECT_EQ(InkBox(), (IBounds{10, 12, 11, 16}));
+}
+
+// Fonts of 256 pixels or more go through the OS text routine where there is
+// one (Windows, Wine included): into a bitmap's own drawing context, or
+// through the scratch bitmap for one without, blended back with the font's
+// weight. Elsewhere the glyph cache draws them, to the same effect.
+TEST(TallText, DrawsOnBitmapsWithAndWithoutADrawingContext) {
+  PIX_CachedFont font;
+  OsFontHandle osFont = MakeOsFont(300);
+  ASSERT_NE(osFont, nullptr);
+  font.AdoptOsFont(osFont, PIX_FONTOPT_OWNS_OS_FONT | PIX_FONTOPT_PREFER_OS);
+  ASSERT_GE(font.RowHeight(), 256);
+  font.SetInkColor(0xFF000000);
+  IBounds size{0, 0, 0, 0};
+  font.RenderText(nullptr, "I", -1, &size, PIX_DT_CALCRECT | PIX_DT_SINGLELINE);
+  EXPECT_NEAR(size.bottom, 300, 1);
+  ASSERT_GT(size.right, 10);
+
+  PIX_MemBitmap plain(400, 400);
+  PIX_SysBitmap withContext(400, 400);
+  for (PIX_IBitmap* dest :
+       {static_cast<PIX_IBitmap*>(&plain), static_cast<PIX_IBitmap*>(&withContext)}) {
+    const bool blended = dest == &plain;
+    font.SetMixing(PIX_MIX_COPY, blended ? 0.5f : 1.0f);
+    PIX_PaintRect(dest, 0, 0, 400, 400, 0xFFFFFFFF, 1.0f, PIX_MIX_COPY);
+    IBounds rect{50, 40, 400, 400};
+    EXPECT_GT(font.RenderText(dest, "I", -1, &rect, PIX_DT_SINGLELINE), 0);
+    int darkest = 255;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        const PIX_PixelWord p = dest->PixelData()[y * dest->RowPixels() + x];
+        if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
+        EXPECT_TRUE(x >= 50 && x < 50 + size.right && y >= 40 && y < 40 + size.bottom)
+            << x << ", " << y;
+        darkest = std::min(darkest, static_cast<int>(p & 0xFF));
+      }
+    }
+    if (blended) {
+      EXPECT_NEAR(darkest, 128, 2) << "black ink at weight 0.5 over white";
+    } else {
+      EXPECT_EQ(darkest, 0);
+    }
+  }
 }
 
 TEST(PrerenderedText, CharactersBeyondAsciiDrawNothingAndDoNotMoveThePen) {
