@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/blend_mode.h"
 #include "imaging/font.h"
 #include "platform/os_text.h"
 
@@ -72,13 +73,6 @@ PIX_CachedFont* fonts[kHeightCount][256];
 PIX_CachedFont* FontFor(int heightIndex, int optionByte) {
   PIX_CachedFont*& font = fonts[heightIndex][optionByte];
   if (font != nullptr) return font;
-  if (osFonts[heightIndex] == nullptr) {
-    OsFontRequest request;
-    request.height = kHeights[heightIndex];
-    request.weight = 400;
-    request.face = "Verdana";
-    osFonts[heightIndex] = OsCreateFont(request);
-  }
   int options = PIX_FONTOPT_PREFER_OS;
   for (int bit = 0; bit < 8; ++bit) {
     if (optionByte >> bit & 1) options |= kOptionBits[bit];
@@ -86,6 +80,32 @@ PIX_CachedFont* FontFor(int heightIndex, int optionByte) {
   font = new PIX_CachedFont;
   font->AdoptOsFont(osFonts[heightIndex], options);
   return font;
+}
+
+// The OS fonts live for the whole run: made before the first input, so what
+// the font system keeps for itself is not taken for a leak of an input, and
+// released at exit like the editor's font cache, so nothing is left over.
+void MakeOsFonts() {
+  for (int i = 0; i < kHeightCount; ++i) {
+    OsFontRequest request;
+    request.height = kHeights[i];
+    request.weight = 400;
+    request.face = "Verdana";
+    osFonts[i] = OsCreateFont(request);
+  }
+}
+
+void ReleaseFonts() {
+  for (auto& row : fonts) {
+    for (PIX_CachedFont*& font : row) {
+      delete font;
+      font = nullptr;
+    }
+  }
+  for (OsFontHandle& osFont : osFonts) {
+    OsDeleteFont(osFont);
+    osFont = nullptr;
+  }
 }
 
 struct Reader {
@@ -198,6 +218,8 @@ int WriteSeeds(const std::string& dir) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (*argc == 3 && std::strcmp((*argv)[1], "--seed") == 0) std::exit(WriteSeeds((*argv)[2]));
+  MakeOsFonts();
+  std::atexit(ReleaseFonts);
   return 0;
 }
 
