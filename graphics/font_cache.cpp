@@ -1,6 +1,5 @@
 #include "graphics/font_cache.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -27,10 +26,15 @@ struct FontCache {
 };
 
 // Made when the library loads and torn down at unload by ReleaseFontCache,
-// which the exit list and the image cache's teardown both run: a heap object
-// behind a plain pointer, so no destructor of its own can run out of turn.
+// which both the teardown below and the image cache's run: a heap object
+// behind a plain pointer, so that whichever runs first, fonts go first.
 FontCache* fontCache = new FontCache;
-[[maybe_unused]] const int registeredTeardown = std::atexit(ReleaseFontCache);
+
+// Its destruction is the teardown's place on the run-time's exit list, which
+// (unlike a plain atexit call) belongs to this library and runs when it unloads.
+struct FontCacheTeardown {
+  ~FontCacheTeardown() { ReleaseFontCache(); }
+} fontCacheTeardown;
 
 bool SameKey(const FontCacheEntry& entry, const ITextStyle& style) {
   return entry.size == style.size && entry.orientation == style.orientation &&

@@ -12,6 +12,11 @@
 #include "imaging/mem_bitmap.h"
 #include "imaging/sys_bitmap.h"
 #include "imaging/utf8.h"
+#include "imaging/wine_probe.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 struct Utf8Case {
@@ -266,6 +271,18 @@ TEST(TallText, DrawsOnBitmapsWithAndWithoutADrawingContext) {
       EXPECT_EQ(darkest, 0);
     }
   }
+}
+
+// The registry probe, checked against Wine's own mark in ntdll.
+TEST(WineProbe, AnswersWhetherWineRunsUs) {
+#ifdef _WIN32
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  EXPECT_EQ(PIX_IsUnderWine(), wine);
+#else
+  EXPECT_FALSE(PIX_IsUnderWine());
+#endif
+  EXPECT_EQ(PIX_IsUnderWine(), PIX_IsUnderWine());
 }
 
 TEST(PrerenderedText, CharactersBeyondAsciiDrawNothingAndDoNotMoveThePen) {
