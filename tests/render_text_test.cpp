@@ -15,6 +15,7 @@
 #include "imaging/wine_probe.h"
 
 #ifdef _WIN32
+#define NOMINMAX
 #include <windows.h>
 #endif
 
