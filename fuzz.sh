@@ -3,9 +3,12 @@
 # sanitizers) into build/fuzz and runs each for the given seconds (default 60):
 #   chunk  effSetChunk with arbitrary state; corpus build/fuzz-corpus/
 #   png    PIX_DecodePngMemory with arbitrary bytes; corpus build/fuzz-corpus-png/
+#   text   PIX_CachedFont::RenderText on the glyph cache with arbitrary text,
+#          flags, rectangles, colours and font options; corpus build/fuzz-corpus-text/
 # Each corpus grows from a few seeds written here. A finding fails the run;
 # its inputs go to the fuzzer's artifacts folder (build/fuzz-artifacts/,
-# build/fuzz-artifacts-png/) and its log is build/fuzz.log or build/fuzz-png.log.
+# build/fuzz-artifacts-png/, build/fuzz-artifacts-text/) and its log is
+# build/fuzz.log, build/fuzz-png.log or build/fuzz-text.log.
 # Usage: ./fuzz.sh [seconds]
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
@@ -27,6 +30,7 @@ configure_tree fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 # Only the fuzzers: clang refuses the plug-in library's exported main, which the
 # fuzzers do not need. Quiet like build_tree: the log only on failure.
 if ! cmake --build "$ROOT/build/fuzz" --target grittbox-chunk-fuzzer grittbox-png-fuzzer \
+  grittbox-render-text-fuzzer \
   -- -j"$(nproc)" >"$ROOT/build/fuzz.build.log" 2>&1; then
   cat "$ROOT/build/fuzz.build.log" >&2
   exit 1
@@ -50,6 +54,11 @@ seed_chunk() {
 # fuzzer itself encodes.
 seed_png() {
   "$ROOT/build/fuzz/bin/grittbox-png-fuzzer" --seed "$1"
+}
+
+# Seeds of the text fuzzer: a few layouts and texts, which the fuzzer writes.
+seed_text() {
+  "$ROOT/build/fuzz/bin/grittbox-render-text-fuzzer" --seed "$1"
 }
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -88,6 +97,8 @@ run_fuzzer chunk "$ROOT/build/fuzz/bin/grittbox-chunk-fuzzer" "$ROOT/build/fuzz-
 # (libFuzzer and the sanitizers keep reporting), else the log holds a line a run.
 run_fuzzer png "$ROOT/build/fuzz/bin/grittbox-png-fuzzer" "$ROOT/build/fuzz-corpus-png" \
   "$ROOT/build/fuzz-artifacts-png" "$ROOT/build/fuzz-png.log" -max_len=4096 -close_fd_mask=2
+run_fuzzer text "$ROOT/build/fuzz/bin/grittbox-render-text-fuzzer" "$ROOT/build/fuzz-corpus-text" \
+  "$ROOT/build/fuzz-artifacts-text" "$ROOT/build/fuzz-text.log" -max_len=1024
 
 printf '%s\n' "${summaries[@]}"
 exit "$failed"

@@ -93,8 +93,9 @@ check_packaging() {
   [ "$failed" -eq 0 ]
 }
 
-# fuzz_all: feeds arbitrary bytes to state restoring and PNG decoding for a bounded
-# time under address and undefined-behaviour sanitizers; any finding fails.
+# fuzz_all: feeds arbitrary bytes to state restoring, PNG decoding and text
+# drawing for a bounded time under address and undefined-behaviour sanitizers;
+# any finding fails.
 fuzz_all() {
   if "$ROOT/fuzz.sh" 30; then
     echo "[  PASSED  ] 1 tests."

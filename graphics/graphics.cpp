@@ -30,9 +30,9 @@ void IGraphics::DeleteControls() {
   controls_.Release();
 }
 
-bool IGraphics::MeasureTextBox(const ITextStyle& /*style*/, const char* /*text*/,
-                               IBounds& /*box*/) {
-  return false;  // editor text arrives with the font cache
+bool IGraphics::MeasureTextBox(const ITextStyle& style, const char* text, IBounds& box) {
+  ITextStyle measured = style;  // the caller's style stays as it is
+  return DrawStyledText(measured, text, box, true);
 }
 
 void IGraphics::AttachControl(IControl* control) {

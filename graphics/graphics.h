@@ -30,6 +30,7 @@ class IGraphics : public IEditorHooks {
   // ---- Supplied by the window host ----------------------------------------
   // Copies that area of the canvas to the window.
   virtual bool PresentArea(const IBounds& area) = 0;
+  // The box of text in the style, as DrawStyledText measures it. Editor thread.
   virtual bool MeasureTextBox(const ITextStyle& style, const char* text, IBounds& box);
   virtual void AbortTextEntry() = 0;
   // Replaces the editor's size: the controls are destroyed and must be attached again.
@@ -90,6 +91,12 @@ class IGraphics : public IEditorHooks {
   bool RedrawDirtyArea();
   // The plug-in's instance lock, or null for an editor without a plug-in.
   MutexLock* InstanceLock() const;
+  // Draws text into the canvas in rect with the style's font, colour and
+  // alignment, or with measureOnly sets rect to the text's box (aligned in
+  // the given rect's width, top kept). True for empty text; false when the
+  // style's font cannot be made. Editor thread; the font cache's lock is
+  // taken to find or add the style's font, which the style then remembers.
+  bool DrawStyledText(ITextStyle& style, const char* text, IBounds& rect, bool measureOnly);
   // Composites one frame of a strip into the canvas, clipped to the draw area.
   bool BlitStrip(const IBitmapStrip& strip, const IBounds& destination, int sourceX, int sourceY,
                  const IBlendSpec* blend);

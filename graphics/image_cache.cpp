@@ -2,6 +2,7 @@
 
 #include "core/mutex_lock.h"
 #include "core/ptr_list.h"
+#include "graphics/font_cache.h"
 #include "imaging/bitmap.h"
 
 namespace {
@@ -13,7 +14,12 @@ struct CacheEntry {
 // Made when the library loads; its teardown is registered for unloading.
 struct BitmapCache {
   BitmapCache() = default;
-  ~BitmapCache() { Release(); }
+  // The font cache's teardown runs before this one, whichever of the two the
+  // exit list reaches first.
+  ~BitmapCache() {
+    ReleaseFontCache();
+    Release();
+  }
   void Release() {
     for (int i = 0; i < entries.Count(); ++i) {
       delete entries.Get(i)->bitmap;

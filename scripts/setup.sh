@@ -6,6 +6,7 @@ set -euo pipefail
 native_packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config dpkg-dev
   libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libsndfile1-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth clang-format
   libx11-dev libxcb1-dev libxtst-dev
