@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kProgram = "grittbox-demo";
 constexpr int kBlockFrames = 512;
 constexpr int kImageWidth = 1200;
-constexpr int kImageHeight = 400;
+constexpr int kImageHeight = 480;
 
 struct DemoOptions {
   std::string outDir = "out";
@@ -46,6 +46,19 @@ DemoOptions ParseDemoOptions(int argc, char** argv) {
     if (!options.error.empty()) break;
   }
   return options;
+}
+
+// "Clip 60 %  ·  Rate 30 %  ·  ...", as the picture shows the settings.
+std::string SettingsText(const GrittboxSettings& settings) {
+  std::string text;
+  for (int i = 0; i < kGrittboxParams; ++i) {
+    std::string name = kGrittboxParamNames[i];
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    char value[32];
+    std::snprintf(value, sizeof value, " %g %%", settings.percent[i]);
+    text += (i > 0 ? "  \u00B7  " : "") + name + value;
+  }
+  return text;
 }
 
 int Fail(const std::string& message) {
@@ -123,9 +136,13 @@ int main(int argc, char** argv) {
         WriteAudioFile(output.path, kDemoSampleRate, kDemoChannels, output.signal);
     if (!error.empty()) return Fail(error);
   }
-  const RgbImage picture = DrawWaveforms(dry, processed, kDemoChannels, kImageWidth, kImageHeight);
-  const std::string imageError =
-      WritePng(imagePath, picture.width, picture.height, 3, picture.pixels.data());
+  SoundPictureCaption caption;
+  caption.settings = SettingsText(kDemoSettings);
+  caption.sampleRate = kDemoSampleRate;
+  const std::unique_ptr<PIX_MemBitmap> picture =
+      DrawSoundPicture(dry, processed, kDemoChannels, caption, kImageWidth, kImageHeight);
+  if (picture == nullptr) return Fail("cannot draw the picture");
+  const std::string imageError = WritePng(imagePath, *picture, false);
   if (!imageError.empty()) return Fail(imageError);
 
   std::printf("settings:");

@@ -1,21 +1,33 @@
 #pragma once
-#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-// An 8-bit RGB picture, rows top to bottom.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // width * height * 3
+#include "imaging/mem_bitmap.h"
+
+// One x position of the time axis and its label.
+struct TimeTick {
+  int x;
+  std::string label;  // "0 s", "0.5 s", ...
 };
 
-struct Rgb {
-  uint8_t r, g, b;
+// Ticks every step seconds from 0 to seconds (included when it falls on a
+// step) across a width of pixels, where x = 0 is time 0 and x = width - 1 the
+// end.
+std::vector<TimeTick> TimeTicks(double seconds, double step, int width);
+
+// What a reader needs beside the waves: the settings they were made with.
+struct SoundPictureCaption {
+  std::string settings;  // "Clip 60 % · Rate 30 % · ..."
+  int sampleRate = 44100;
 };
 
-// Draws the dry signal in the top half and the processed one in the bottom
-// half: per pixel column the smallest and largest sample over both channels,
-// with the column's RMS as a brighter core. Both signals are interleaved with
-// the same channel count and length; full scale fills a half's height.
-RgbImage DrawWaveforms(const std::vector<float>& dry, const std::vector<float>& processed,
-                       int channels, int width, int height);
+// The dry input in the top lane and the processed output below it, both
+// interleaved with the same channel count and length: per pixel column the
+// smallest and largest sample over the channels, with the column's RMS as a
+// brighter core. Labelled lanes with their peak levels, the settings, and a
+// time axis in seconds. Null when the size is unusable.
+std::unique_ptr<PIX_MemBitmap> DrawSoundPicture(const std::vector<float>& dry,
+                                                const std::vector<float>& processed, int channels,
+                                                const SoundPictureCaption& caption, int width,
+                                                int height);

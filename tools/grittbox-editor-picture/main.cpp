@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/mutex_lock.h"
 #include "effect/grittbox.h"
@@ -67,23 +66,6 @@ PictureOptions ParsePictureOptions(int argc, char** argv) {
   return options;
 }
 
-// The canvas as RGBA rows: pixel words are 0xAARRGGBB.
-std::vector<uint8_t> CanvasRows(PIX_SysBitmap& canvas) {
-  const int width = canvas.PixelWidth();
-  const int height = canvas.PixelHeight();
-  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    const PIX_PixelWord* row = canvas.PixelData() + static_cast<size_t>(y) * canvas.RowPixels();
-    for (int x = 0; x < width; ++x) {
-      uint8_t* out = &rows[(static_cast<size_t>(y) * width + x) * 4];
-      out[0] = static_cast<uint8_t>(row[x] >> 16);
-      out[1] = static_cast<uint8_t>(row[x] >> 8);
-      out[2] = static_cast<uint8_t>(row[x]);
-      out[3] = static_cast<uint8_t>(row[x] >> 24);
-    }
-  }
-  return rows;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,9 +99,7 @@ int main(int argc, char** argv) {
     MutexHolder hold(editor->InstanceLock());
     editor->DrawArea(IBounds{0, 0, editor->Width(), editor->Height()});
   }
-  const std::vector<uint8_t> rows = CanvasRows(*editor->Canvas());
-  const std::string error =
-      WritePng(options.output, editor->Width(), editor->Height(), 4, rows.data());
+  const std::string error = WritePng(options.output, *editor->Canvas(), true);
   if (!error.empty()) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return 1;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include "imaging/bitmap.h"
 
 namespace {
 struct FileCloser {
@@ -73,4 +76,25 @@ std::string WritePng(const std::string& path, int width, int height, int channel
   if (!encoded) return "cannot write " + path + ": " + failure.message;
   if (!closed) return "cannot write " + path + ": " + std::strerror(errno);
   return std::string();
+}
+
+std::string WritePng(const std::string& path, PIX_IBitmap& bitmap, bool withAlpha) {
+  const int width = bitmap.PixelWidth();
+  const int height = bitmap.PixelHeight();
+  const int channels = withAlpha ? 4 : 3;
+  if (bitmap.PixelData() == nullptr || width <= 0 || height <= 0) {
+    return "cannot write " + path + ": empty image";
+  }
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * channels);
+  for (int y = 0; y < height; ++y) {
+    const PIX_PixelWord* row = bitmap.PixelData() + static_cast<size_t>(y) * bitmap.RowPixels();
+    uint8_t* out = &rows[static_cast<size_t>(y) * width * channels];
+    for (int x = 0; x < width; ++x, out += channels) {
+      out[0] = static_cast<uint8_t>(row[x] >> 16);
+      out[1] = static_cast<uint8_t>(row[x] >> 8);
+      out[2] = static_cast<uint8_t>(row[x]);
+      if (withAlpha) out[3] = static_cast<uint8_t>(row[x] >> 24);
+    }
+  }
+  return WritePng(path, width, height, channels, rows.data());
 }

@@ -6,3 +6,9 @@
 // (RGB) or 4 (RGBA, straight alpha). The reason it failed, or an empty text.
 std::string WritePng(const std::string& path, int width, int height, int channels,
                      const uint8_t* pixels);
+
+class PIX_IBitmap;
+
+// Writes a bitmap's pixels (0xAARRGGBB words) as RGBA, or as RGB when
+// withAlpha is false and every pixel is opaque anyway.
+std::string WritePng(const std::string& path, PIX_IBitmap& bitmap, bool withAlpha);
