@@ -69,10 +69,10 @@ check_packaging() {
       failed=$((failed + 1))
     fi
   done
-  # On Linux: the C and C++ runtimes, libpng with zlib, and libxcb for the
-  # editor, which every desktop has.
+  # On Linux: the C and C++ runtimes, libpng with zlib, libxcb for the editor's
+  # window and FreeType with fontconfig for its text, which every desktop has.
   imports=$(objdump -p "$ROOT/dist/linux-x86_64/Grittbox.so" | sed -n 's/^\s*NEEDED\s*//p' |
-    grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|ld-linux-x86-64\.so\.2' || true)
+    grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2' || true)
   if [ -z "$imports" ]; then
     passed=$((passed + 1))
   else

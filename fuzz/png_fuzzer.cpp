@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_file.h"
 #include "imaging/png_decoder.h"
 
 namespace {
@@ -200,13 +201,7 @@ int WriteSeeds(const std::string& dir) {
     PIX_MemBitmap* decoded = PIX_DecodePngMemory(png.data(), int(png.size()));
     Require(decoded != nullptr, "every seed decodes");
     delete decoded;
-    const std::string path = dir + "/" + seed.name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
-      std::fprintf(stderr, "png fuzzer: cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::fclose(file);
+    if (!WriteSeedFile("png fuzzer", dir, seed.name, png.data(), png.size())) return 1;
   }
   return 0;
 }

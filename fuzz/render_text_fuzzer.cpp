@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_file.h"
 #include "imaging/blend_mode.h"
 #include "imaging/font.h"
 #include "platform/os_text.h"
@@ -203,14 +204,10 @@ int WriteSeeds(const std::string& dir) {
       {"colour-alpha", Header(0x38, 0x9A, PIX_TEXT_COLOR_ALPHA | PIX_DT_SINGLELINE) + "A\nB"},
   };
   for (const Seed& seed : seeds) {
-    const std::string path = dir + "/" + seed.name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr ||
-        std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), file) != seed.bytes.size()) {
-      std::fprintf(stderr, "render text fuzzer: cannot write %s\n", path.c_str());
+    if (!WriteSeedFile("render text fuzzer", dir, seed.name, seed.bytes.data(),
+                       seed.bytes.size())) {
       return 1;
     }
-    std::fclose(file);
   }
   return 0;
 }

@@ -48,6 +48,7 @@ bool EncodeRows(std::FILE* file, const RowsToWrite& image, PngFailure& failure) 
     return false;
   }
   png_init_io(png, file);
+  png_set_compression_level(png, 9);  // pictures are written once and kept
   png_set_IHDR(png, info, image.width, image.height, 8,
                image.channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
