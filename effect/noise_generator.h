@@ -17,18 +17,31 @@ class NoiseGenerator {
 
   static constexpr uint32_t kMultiplier = 196314165u;
   static constexpr uint32_t kIncrement = 907633515u;
-  // Two draws folded into one step (all modulo 2^32), so the second draw of a
-  // channel-sample need not wait for the first.
-  static constexpr uint32_t kMultiplierTwice = kMultiplier * kMultiplier;
-  static constexpr uint32_t kIncrementTwice = kMultiplier * kIncrement + kIncrement;
+
+  // Several draws folded into one step (all modulo 2^32), so later draws need
+  // not wait for earlier ones: the state after n draws is
+  // state * AheadMultiplier(n) + AheadIncrement(n).
+  static constexpr uint32_t AheadMultiplier(int draws) {
+    uint32_t multiplier = 1u;
+    for (int i = 0; i < draws; ++i) multiplier *= kMultiplier;
+    return multiplier;
+  }
+  static constexpr uint32_t AheadIncrement(int draws) {
+    uint32_t increment = 0u;
+    for (int i = 0; i < draws; ++i) increment = increment * kMultiplier + kIncrement;
+    return increment;
+  }
 
   // Advances a state by one draw and returns the new state.
   static inline uint32_t Draw(uint32_t& state) {
     state = state * kMultiplier + kIncrement;
     return state;
   }
-  // The state two draws after state, without changing it.
-  static inline uint32_t PeekSecond(uint32_t state) {
-    return state * kMultiplierTwice + kIncrementTwice;
+  // The state draws after state, without changing it.
+  template <int draws>
+  static inline uint32_t Peek(uint32_t state) {
+    constexpr uint32_t multiplier = AheadMultiplier(draws);
+    constexpr uint32_t increment = AheadIncrement(draws);
+    return state * multiplier + increment;
   }
 };

@@ -87,12 +87,17 @@ TEST(GrittboxEffect, StereoFramesTakeTwoDrawsPerChannelSampleOutsideBursts) {
   EXPECT_FALSE(effect.State().burstActive);
 }
 
-TEST(NoiseGenerator, TwoDrawsInOneStepMatchTheSequence) {
+TEST(NoiseGenerator, FoldedStepsMatchTheSequence) {
   for (uint32_t state : {0u, 1u, 907633515u, 0xFFFFFFFFu, 0x80000000u, 123456789u}) {
-    uint32_t stepped = state;
-    NoiseGenerator::Draw(stepped);
-    NoiseGenerator::Draw(stepped);
-    EXPECT_EQ(NoiseGenerator::PeekSecond(state), stepped) << state;
+    uint32_t stepped[5] = {state};
+    for (int n = 1; n <= 4; ++n) {
+      stepped[n] = stepped[n - 1];
+      NoiseGenerator::Draw(stepped[n]);
+    }
+    EXPECT_EQ(NoiseGenerator::Peek<1>(state), stepped[1]) << state;
+    EXPECT_EQ(NoiseGenerator::Peek<2>(state), stepped[2]) << state;
+    EXPECT_EQ(NoiseGenerator::Peek<3>(state), stepped[3]) << state;
+    EXPECT_EQ(NoiseGenerator::Peek<4>(state), stepped[4]) << state;
   }
 }
 
@@ -154,7 +159,14 @@ TEST(GrittboxEffect, ProcessingEqualsThePlainChainBitForBit) {
         left[i] = 0.9 * std::sin(0.05 * (block * 512 + i));
         right[i] = 0.7 * std::cos(0.031 * (block * 512 + i));
       }
-      double* inputs[] = {left.data(), right.data()};
+      // Every other block in place, as hosts often process.
+      const bool inPlace = block % 2 == 1;
+      if (inPlace) {
+        outL = left;
+        outR = right;
+      }
+      double* inputs[] = {inPlace ? outL.data() : left.data(),
+                          inPlace ? outR.data() : right.data()};
       double* outputs[] = {outL.data(), outR.data()};
       effect.RenderDouble(inputs, outputs, frames);
       auto process = [&](double x) {
