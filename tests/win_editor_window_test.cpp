@@ -8,6 +8,7 @@
 #include <set>
 
 #include "graphics/image_cache.h"
+#include "graphics/redraw_period.h"
 #include "imaging/mem_bitmap.h"
 #include "tests/loaded_plugin.h"
 #include "tests/win_editor_fixture.h"

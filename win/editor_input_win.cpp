@@ -1,11 +1,5 @@
 #include "win/editor_input_win.h"
 
-int RedrawPeriodMs(double framesPerSecond) {
-  // A rate of none would divide by zero: one frame a second instead.
-  if (!(framesPerSecond > 0.0)) return 1000;
-  return static_cast<int>(1000.0 / framesPerSecond);
-}
-
 bool VirtualKeyToEditorKey(WPARAM virtualKey, IEditorKey& key) {
   int code;
   if (virtualKey == VK_SPACE) {

@@ -3,12 +3,8 @@
 
 #include "graphics/editor_records.h"
 
-// Translation of the window system's timer, key and pointer vocabulary into
-// the editor core's. Any thread; no state.
-
-// The redraw timer's period in milliseconds for a frame rate: 40 at 25,
-// truncated; 1000 for a rate that is not positive.
-int RedrawPeriodMs(double framesPerSecond);
+// Translation of the window system's key and pointer vocabulary into the
+// editor core's. Any thread; no state.
 
 // The editor key for a virtual-key code; false for keys the editor has no code for.
 bool VirtualKeyToEditorKey(WPARAM virtualKey, IEditorKey& key);

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "core/plugin_base.h"
+#include "graphics/redraw_period.h"
 #include "imaging/sys_bitmap.h"
 #include "win/editor_input_win.h"
 #include "win/graphics_win.h"
@@ -249,15 +250,14 @@ void IGraphicsWin::RepaintArea(const IBounds& area) {
   if (window == nullptr) return;
   const RECT dirty = RectOf(area);
   InvalidateRect(window, &dirty, FALSE);
-  if (entryWindow != nullptr && entryControl != nullptr) {
+  const bool fieldOpen = entryWindow != nullptr && entryControl != nullptr;
+  if (fieldOpen) {
     // The field covers its control; painting the editor there would hide it.
     const RECT underField = RectOf(entryControl->drawRect);
     ValidateRect(window, &underField);
-    UpdateWindow(window);
-    entryState = EntryRepainted;
-    return;
   }
   UpdateWindow(window);
+  if (fieldOpen) entryState = EntryRepainted;
 }
 
 bool IGraphicsWin::PresentArea(const IBounds& area) {

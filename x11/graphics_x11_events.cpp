@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graphics/redraw_period.h"
 #include "x11/graphics_x11.h"
 #include "x11/x11_window.h"
 
@@ -29,7 +30,7 @@ void IGraphicsX11::IdleEditorWindow() {
   if (window_ == nullptr) return;
   // A frame is due every 1000 / frames-per-second ms, truncated as a timer's
   // period would be; a host idling faster than that repaints no more often.
-  const int64_t period = FramesPerSecond() > 0 ? int64_t(1000.0 / FramesPerSecond()) : 0;
+  const int64_t period = RedrawPeriodMs(FramesPerSecond());
   const int64_t now = MonotonicMs();
   if (!ticked_ || now - lastTickMs_ >= period) {
     ticked_ = true;
