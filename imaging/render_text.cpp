@@ -30,22 +30,31 @@ int ClampToInt(int64_t value) {
 }
 
 // Walks UTF-8 text of count bytes (-1: up to its zero) one character at a
-// time; a sequence cut short by the count stands for its lead byte.
+// time; a sequence cut short by the count stands for its lead byte. Carriage
+// returns are passed over; a line feed is a new line, or a space in
+// single-line text.
 class TextWalk {
  public:
-  TextWalk(const char* text, int count) : text_(text), count_(count) {}
-  bool Next(uint16_t& code) {
-    if (count_ == 0 || *text_ == 0) return false;
-    code = kSpace;
-    const int used = PIX_DecodeUtf8Char(text_, &code, count_);
-    text_ += used;
-    if (count_ > 0) count_ = std::max(count_ - used, 0);
+  TextWalk(const char* text, int count, int format)
+      : text_(text), count_(count), singleLine_((format & PIX_DT_SINGLELINE) != 0) {}
+  // The next character to draw, or newLine for a line break.
+  bool Next(uint16_t& code, bool& newLine) {
+    do {
+      if (count_ == 0 || *text_ == 0) return false;
+      code = kSpace;
+      const int used = PIX_DecodeUtf8Char(text_, &code, count_);
+      text_ += used;
+      if (count_ > 0) count_ = std::max(count_ - used, 0);
+    } while (code == kCarriageReturn);
+    newLine = code == kLineFeed && !singleLine_;
+    if (code == kLineFeed) code = kSpace;
     return true;
   }
 
  private:
   const char* text_;
   int count_;
+  bool singleLine_;
 };
 }  // namespace
 
@@ -81,22 +90,19 @@ const PIX_GlyphEntry* PIX_CachedFont::ReadyGlyph(int code) {
 int PIX_CachedFont::MeasureCached(const char* text, int count, IBounds& rect, int format) {
   const bool rotated = (options_ & PIX_FONTOPT_ROTATED) != 0;
   int64_t penX = 0, penY = 0, extentX = 0, extentY = 0;
-  TextWalk walk(text, count);
+  TextWalk walk(text, count, format);
   uint16_t code = 0;
-  while (walk.Next(code)) {
-    if (code == kCarriageReturn) continue;
-    if (code == kLineFeed) {
-      if (!(format & PIX_DT_SINGLELINE)) {
-        if (rotated) {
-          penX += lineHeight_;
-          penY = 0;
-        } else {
-          penY += lineHeight_;
-          penX = 0;
-        }
-        continue;
+  bool newLine = false;
+  while (walk.Next(code, newLine)) {
+    if (newLine) {
+      if (rotated) {
+        penX += lineHeight_;
+        penY = 0;
+      } else {
+        penY += lineHeight_;
+        penX = 0;
       }
-      code = kSpace;
+      continue;
     }
     const PIX_GlyphEntry* glyph = ReadyGlyph(code);
     if (glyph == nullptr) continue;
@@ -162,22 +168,19 @@ int PIX_CachedFont::DrawCached(PIX_IBitmap* dest, const char* text, int count, I
 
   const int64_t startX = x, startY = y;
   int64_t extentRight = x, extentBottom = y;
-  TextWalk walk(text, count);
+  TextWalk walk(text, count, format);
   uint16_t code = 0;
-  while (walk.Next(code)) {
-    if (code == kCarriageReturn) continue;
-    if (code == kLineFeed) {
-      if (!(format & PIX_DT_SINGLELINE)) {
-        if (rotated) {
-          x += lineHeight_;
-          y = startY;
-        } else {
-          y += lineHeight_;
-          x = startX;
-        }
-        continue;
+  bool newLine = false;
+  while (walk.Next(code, newLine)) {
+    if (newLine) {
+      if (rotated) {
+        x += lineHeight_;
+        y = startY;
+      } else {
+        y += lineHeight_;
+        x = startX;
       }
-      code = kSpace;
+      continue;
     }
     const PIX_GlyphEntry* glyph = ReadyGlyph(code);
     if (glyph == nullptr) continue;
