@@ -15,21 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/shared_library.h"
-#include "vst2/vst2_abi.h"
+#include "tools/host/plugin_loader.h"
 
 namespace {
-using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
 using Clock = std::chrono::steady_clock;
 
 constexpr float kSampleRate = 44100.0f;
 constexpr float kParamValue = 0.6f;
 constexpr int kBlockSizes[] = {64, 512, 4096};
-
-// The little a plug-in may ask of its host while it is timed.
-VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 struct BenchOptions {
   std::string library;
@@ -58,19 +51,15 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
   return !options.library.empty();
 }
 
-// One instance, opened and playing at one block size, with its buffers.
+// One instance, playing at one block size with every parameter at 60 %, and
+// its buffers.
 class TimedInstance {
  public:
-  TimedInstance(Entry entry, int frames) : frames_(frames) {
-    effect_ = entry(BenchHost);
-    if (effect_ == nullptr) return;
-    Dispatch(effOpen);
-    Dispatch(effSetSampleRate, 0, 0, nullptr, kSampleRate);
-    Dispatch(effSetBlockSize, 0, frames);
-    Dispatch(effMainsChanged, 0, 1);
-    for (int i = 0; i < effect_->numParams; ++i) effect_->setParameter(effect_, i, kParamValue);
-    const int inputs = std::max(effect_->numInputs, 0);
-    const int outputs = std::max(effect_->numOutputs, 0);
+  TimedInstance(LoadedPlugin& plugin, int frames) : plugin_(plugin), frames_(frames) {
+    plugin_.Start(kSampleRate, frames);
+    for (int i = 0; i < plugin_.ParamCount(); ++i) plugin_.SetParameter(i, kParamValue);
+    const int inputs = std::max(plugin_.InputCount(), 0);
+    const int outputs = std::max(plugin_.OutputCount(), 0);
     in_.assign(inputs, std::vector<float>(frames));
     out_.assign(outputs, std::vector<float>(frames));
     for (int c = 0; c < inputs; ++c) {
@@ -79,29 +68,19 @@ class TimedInstance {
     }
     for (auto& channel : out_) outPointers_.push_back(channel.data());
   }
-  ~TimedInstance() {
-    if (effect_ == nullptr) return;
-    Dispatch(effMainsChanged, 0, 0);
-    Dispatch(effClose);
-  }
+  ~TimedInstance() { plugin_.Stop(); }
   TimedInstance(const TimedInstance&) = delete;
   TimedInstance& operator=(const TimedInstance&) = delete;
 
-  bool Usable() const {
-    return effect_ != nullptr && effect_->processReplacing != nullptr && !out_.empty();
-  }
+  bool Usable() const { return !out_.empty(); }
   int ChannelSamplesPerBlock() const { return frames_ * static_cast<int>(out_.size()); }
   void ProcessBlock() {
-    effect_->processReplacing(effect_, inPointers_.data(), outPointers_.data(), frames_);
+    plugin_.ProcessReplacing(inPointers_.data(), outPointers_.data(), frames_);
   }
   float Checksum() const { return out_.empty() ? 0.0f : out_[0][frames_ - 1]; }
 
  private:
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f) {
-    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
-  }
-  AEffect* effect_ = nullptr;
+  LoadedPlugin& plugin_;
   int frames_;
   std::vector<std::vector<float>> in_, out_;
   std::vector<float*> inPointers_, outPointers_;
@@ -143,22 +122,16 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  SharedLibrary library;
-  if (!library.Open(options.library)) {
-    std::fprintf(stderr, "%s: %s\n", options.library.c_str(), library.Error().c_str());
-    return 1;
-  }
-  auto entry = reinterpret_cast<Entry>(library.Symbol("VSTPluginMain"));
-  if (entry == nullptr) entry = reinterpret_cast<Entry>(library.Symbol("main"));
-  if (entry == nullptr) {
-    std::fprintf(stderr, "%s: no VSTPluginMain or main entry\n", options.library.c_str());
+  LoadedPlugin::LoadResult loaded = LoadedPlugin::Load(options.library);
+  if (!loaded.plugin) {
+    std::fprintf(stderr, "%s\n", loaded.error.c_str());
     return 1;
   }
   float checksum = 0.0f;
   for (int frames : kBlockSizes) {
-    TimedInstance instance(entry, frames);
+    TimedInstance instance(*loaded.plugin, frames);
     if (!instance.Usable()) {
-      std::fprintf(stderr, "%s: no instance that processes\n", options.library.c_str());
+      std::fprintf(stderr, "%s: the plug-in has no outputs\n", options.library.c_str());
       return 1;
     }
     std::vector<double> rounds = TimeRounds(instance, options);

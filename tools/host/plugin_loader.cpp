@@ -18,7 +18,12 @@ bool IsRegularFile(const std::string& path) {
 // The loader searches the library path for a bare name; a name given on the
 // command line means a file relative to the working folder.
 std::string AsFilePath(const std::string& path) {
-  return path.find('/') == std::string::npos ? "./" + path : path;
+#if defined(_WIN32)
+  constexpr const char* kSeparators = "/\\:";
+#else
+  constexpr const char* kSeparators = "/";
+#endif
+  return path.find_first_of(kSeparators) == std::string::npos ? "./" + path : path;
 }
 
 // The plug-in's buffer has kHostProductBufferSize bytes; the name is cut to fit.
