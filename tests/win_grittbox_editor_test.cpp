@@ -10,9 +10,9 @@
 
 #include "imaging/bounds.h"
 #include "imaging/mem_bitmap.h"
-#include "imaging/png_decoder.h"
 #include "tests/loaded_plugin.h"
 #include "tests/win_host_frame.h"
+#include "win/graphics_win.h"
 
 namespace {
 constexpr int kWidth = 360;
@@ -41,14 +41,12 @@ VstIntPtr VSTCALLBACK RecordingHost(AEffect*, VstInt32 opcode, VstInt32 index, V
   return 0;
 }
 
-// A golden picture built into the test program, as 0xRRGGBB words.
+// A golden picture built into the test program, as 0xRRGGBB words, loaded the
+// way the editor loads its images (a null module is the program itself).
 std::vector<uint32_t> Golden(int id) {
   std::vector<uint32_t> pixels;
-  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "PNG");
-  if (found == nullptr) return pixels;
-  const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
-  std::unique_ptr<PIX_MemBitmap> image(
-      PIX_DecodePngMemory(bytes, static_cast<int>(SizeofResource(nullptr, found))));
+  IGraphicsWin loader(nullptr, kWidth, kHeight);
+  std::unique_ptr<PIX_MemBitmap> image(loader.LoadImageResource(id, "golden.png"));
   if (image == nullptr) return pixels;
   for (int y = 0; y < image->PixelHeight(); ++y) {
     for (int x = 0; x < image->PixelWidth(); ++x) {

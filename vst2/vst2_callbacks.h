@@ -5,7 +5,8 @@
 
 // A normalized value from a host, held to [0, 1] (infinities included): the
 // core maps only that range, and a value below it would reach the sound and
-// the saved state. Callers ignore NaN before. Any thread.
+// the saved state. NaN comes back as NaN, for the caller to refuse or show.
+// Any thread.
 inline double HostNormalized(double value) {
   return std::clamp(value, 0.0, 1.0);
 }

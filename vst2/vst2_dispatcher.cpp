@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -170,8 +169,8 @@ VstIntPtr VendorSpecific(IPluginVST& plugin, VstInt32 index, VstIntPtr value, vo
       if (ptr == nullptr) return 0;
       if (param != nullptr) {
         // A normalized value from the host, held to the range like setParameter's.
-        const double normalized = std::isnan(opt) ? opt : HostNormalized(opt);
-        param->DisplayText(static_cast<char*>(ptr), kVstMaxParamStrLen, normalized, true, true);
+        param->DisplayText(static_cast<char*>(ptr), kVstMaxParamStrLen, HostNormalized(opt), true,
+                           true);
       }
       return kVendorSpecificYes;
     case 8:  // is the parameter stepped

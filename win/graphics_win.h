@@ -73,7 +73,7 @@ class IGraphicsWin : public IGraphics {
   // Window thread, modal: true with the chosen red, green and blue when confirmed.
   bool AskForColor(IColorARGB& color, const char* prompt) override;
 
-  // ---- Messages and the browser (shell_messages_win.cpp) ------------------
+  // ---- Messages and the browser (message_box_win.cpp, web_address_win.cpp) -
   // Window thread, modal: the button pressed.
   int ShowMessage(const char* text, const char* caption, int type) override;
   // Window thread: opens the address in the user's browser, after asking when
