@@ -84,7 +84,8 @@ class IGraphicsX11 : public IGraphics {
   // Passes a key no control took on to the host's window, as if we had not
   // asked for it.
   void ForwardKeyToHost(const xcb_key_press_event_t& event);
-  // Repaints an area the server lost, with whatever is dirty besides.
+  // Repaints an area the server lost, with whatever is dirty besides. Under
+  // the instance lock.
   void PaintExposed(const IBounds& area);
   void GrabPointer(uint32_t time);
   void ReleasePointer(uint32_t time);

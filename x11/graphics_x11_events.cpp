@@ -110,9 +110,8 @@ bool IGraphicsX11::HandleEvent(const xcb_generic_event_t& event) {
 }
 
 void IGraphicsX11::PaintExposed(const IBounds& area) {
-  // Under the lock like the tick, and with the dirty controls included: the
-  // draw pass cleans every control, painted or not.
-  MutexHolder hold(InstanceLock());
+  // With the dirty controls included: the draw pass cleans every control,
+  // painted or not. Events are handled under the idle call's instance lock.
   IBounds repaint = area;
   FindDirtyArea(repaint);
   DrawArea(repaint);
