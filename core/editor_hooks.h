@@ -23,4 +23,11 @@ class IEditorHooks {
   // The host's idle call while the editor is open. Window hosts with a timer
   // of their own need nothing here; others handle their events and redraw.
   virtual void IdleEditorWindow() {}
+  // For bindings whose hosts give no idle call but run a loop of their own
+  // (timers and descriptor watches): how often the window host wants
+  // IdleEditorWindow, in ms, 0 when it keeps a timer of its own; and, while the
+  // window is open, a descriptor that becomes readable when its events wait
+  // (IdleEditorWindow handles them), -1 for none. Editor thread.
+  virtual int IdlePeriodMs() const { return 0; }
+  virtual int EventDescriptor() const { return -1; }
 };

@@ -5,10 +5,6 @@
 #include "effect/noise_generator.h"
 #include "effect/sound_chain.h"
 
-namespace {
-constexpr const char* kParamNames[] = {"Clip", "Rate", "Fuzz", "Static", "Mix"};
-}  // namespace
-
 IPluginSetup Grittbox::Setup() {
   IPluginSetup setup;
   setup.parameterCount = kParamCount;
@@ -24,12 +20,14 @@ IPluginSetup Grittbox::Setup() {
   return setup;
 }
 
-Grittbox::Grittbox(audioMasterCallback host) : IPluginVST(host, Setup()) {
+Grittbox::Grittbox(IBindingHost host) : IPluginBinding(host, Setup()) {
   state_.holdCounter = 1.0;
   state_.burstLength = 8;
   state_.burstActive = false;
   for (int i = 0; i < kParamCount; ++i) {
-    ParamAt(i)->DeclareDouble(kParamNames[i], 50.0, 0.0, 100.0, 0.01, "%", 1.0);
+    const GrittboxParamSpec& spec = kGrittboxParamSpecs[i];
+    ParamAt(i)->DeclareDouble(spec.name, spec.defaultValue, spec.minimum, spec.maximum, spec.step,
+                              spec.label, spec.shape);
   }
   // Coefficients are valid even for a host that processes before it opens us.
   NotifyAllParamsChanged();

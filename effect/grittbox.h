@@ -1,14 +1,23 @@
 #pragma once
-#include "vst2/plugin_vst.h"
+#include <cstdint>
+
+// The binding this build composes the effect on (IPluginBinding) and what its
+// host hands a new instance (IBindingHost). Each binding's folder supplies its
+// own plugin_binding.h; the effect knows none of them.
+#include "plugin_binding.h"
+
+#include "effect/grittbox_params.h"
+#include "effect/sound_chain.h"
 
 // The lo-fi distortion: a fold-back soft-clip drive, a sample-and-hold, noise,
 // random crackle bursts and a dry/wet balance over five parameters.
-class Grittbox : public IPluginVST {
+class Grittbox : public IPluginBinding {
  public:
   enum Param { kClip = 0, kRate, kFuzz, kStatic, kMix, kParamCount };
+  static_assert(kParamCount == kGrittboxParamCount, "one declaration per parameter");
 
   // Any thread, under the process-wide creation lock.
-  explicit Grittbox(audioMasterCallback host);
+  explicit Grittbox(IBindingHost host);
 
   // Any thread; takes the instance lock. Recomputes the coefficients of index.
   void ParamChanged(int index) override;
@@ -17,20 +26,12 @@ class Grittbox : public IPluginVST {
   void RenderDouble(double** inputs, double** outputs, int frames) override;
 
   // The coefficients and processing state, for tests and measurements.
-  struct Coefficients {
-    double driveGain, driveInverse, clipMakeup, holdStep, fuzzDepth, staticKeep, wetGain, dryGain;
-  };
-  struct ProcessingState {
-    double holdCounter;
-    double heldValue;
-    bool burstActive;
-    int32_t burstCount;
-    int32_t burstLength;
-    double burstLevel;
-  };
+  using Coefficients = SoundCoefficients;
+  using ProcessingState = SoundState;
   const Coefficients& Coefficient() const { return coefficients_; }
   const ProcessingState& State() const { return state_; }
 
+  // The construction values, the same in every binding. Any thread.
   static IPluginSetup Setup();
 
  private:

@@ -1,11 +1,11 @@
 #include "effect/grittbox_editor.h"
 
+#include "core/plugin_base.h"
 #include "graphics/image_cache.h"
 #include "graphics/knob_control.h"
 #include "graphics/url_control.h"
 #include "imaging/mem_bitmap.h"
 #include "platform/module_handle.h"
-#include "vst2/plugin_vst.h"
 
 #if defined(_WIN32)
 #include "win/graphics_win.h"
@@ -65,7 +65,7 @@ IBitmapStrip KnobStrip(PIX_IBitmap* bitmap) {
 }
 }  // namespace
 
-void ComposeGrittboxEditor(IPluginVST& plugin) {
+void ComposeGrittboxEditor(IPluginBase& plugin) {
   auto* editor = new EditorWindowHost(&plugin, kEditorWidth, kEditorHeight, kFramesPerSecond);
   editor->moduleHandle = static_cast<ModuleHandle>(PluginModuleHandle());
   editor->AttachBackdrop(kBackgroundId, kBackgroundFile);

@@ -1,8 +1,8 @@
 #pragma once
 
-class IPluginVST;
+class IPluginBase;
 
 // Composes Grittbox's editor (backdrop, five knobs, the link area) in the
-// window host of this platform and binds it to the plug-in. Construction
+// window host of this platform and binds it to the plug-in, whatever its binding. Construction
 // thread, under the process-wide creation lock.
-void ComposeGrittboxEditor(IPluginVST& plugin);
+void ComposeGrittboxEditor(IPluginBase& plugin);

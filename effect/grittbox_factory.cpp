@@ -1,8 +1,7 @@
 #include <new>
 
 #include "effect/grittbox.h"
-#include "vst2/plugin_factory.h"
 
-IPluginVST* CreatePluginInstance(audioMasterCallback host) {
+IPluginBinding* CreatePluginInstance(IBindingHost host) {
   return new (std::nothrow) Grittbox(host);
 }

@@ -37,8 +37,8 @@ struct ChunkStage {
 // The serial part of the chain. Coefficients and state are locals of the
 // block so the compiler keeps them in registers.
 struct SampleStep {
-  Grittbox::Coefficients k;
-  Grittbox::ProcessingState s;
+  SoundCoefficients k;
+  SoundState s;
   uint32_t noise;
   double holdIncrement;  // holdStep where it advances the counter, else +0, which changes nothing
 
@@ -114,7 +114,7 @@ struct SampleStep {
 // Stage two over one channel of a chunk: noise, fuzz and balance, which no
 // channel-sample needs of another, two frames at a time. Each pair is read
 // before it is written, so the output may be the input.
-void ParallelStage(const Grittbox::Coefficients& k, const double* held, const int32_t* draw,
+void ParallelStage(const SoundCoefficients& k, const double* held, const int32_t* draw,
                    const double* in, double* out, int frames) {
   const __m128d scale = _mm_set1_pd(kTwoToMinus31);
   const __m128d fuzz = _mm_set1_pd(k.fuzzDepth);
@@ -136,9 +136,8 @@ void ParallelStage(const Grittbox::Coefficients& k, const double* held, const in
 }
 }  // namespace
 
-void RunSoundChain(const Grittbox::Coefficients& coefficients, Grittbox::ProcessingState& state,
-                   uint32_t& noise, const double* in0, const double* in1, double* out0,
-                   double* out1, int frames) {
+void RunSoundChain(const SoundCoefficients& coefficients, SoundState& state, uint32_t& noise,
+                   const double* in0, const double* in1, double* out0, double* out1, int frames) {
   const double holdIncrement = coefficients.holdStep > 0 ? coefficients.holdStep : 0.0;
   SampleStep step{coefficients, state, noise, holdIncrement};
   ChunkStage stage;

@@ -1,13 +1,24 @@
 #pragma once
 #include <cstdint>
 
-#include "effect/grittbox.h"
+// The coefficients the parameters set (written only when a parameter changes)
+// and the processing state carried from sample to sample and block to block.
+struct SoundCoefficients {
+  double driveGain, driveInverse, clipMakeup, holdStep, fuzzDepth, staticKeep, wetGain, dryGain;
+};
+struct SoundState {
+  double holdCounter;
+  double heldValue;
+  bool burstActive;
+  int32_t burstCount;
+  int32_t burstLength;
+  double burstLevel;
+};
 
 // The effect's chain over one block of two channels, taken channel-sample by
 // channel-sample in the order left, right, left, ...: drive and clip into the
 // shared sample-and-hold, noise, crackle bursts and the dry/wet balance. The
 // doubles are exactly those of that order, whatever the arrangement for speed.
 // Audio thread, under the instance lock. Outputs may be the inputs.
-void RunSoundChain(const Grittbox::Coefficients& coefficients, Grittbox::ProcessingState& state,
-                   uint32_t& noise, const double* in0, const double* in1, double* out0,
-                   double* out1, int frames);
+void RunSoundChain(const SoundCoefficients& coefficients, SoundState& state, uint32_t& noise,
+                   const double* in0, const double* in1, double* out0, double* out1, int frames);

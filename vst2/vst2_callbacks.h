@@ -1,15 +1,6 @@
 #pragma once
-#include <algorithm>
-
+#include "core/host_param.h"
 #include "vst2/vst2_abi.h"
-
-// A normalized value from a host, held to [0, 1] (infinities included): the
-// core maps only that range, and a value below it would reach the sound and
-// the saved state. NaN comes back as NaN, for the caller to refuse or show.
-// Any thread.
-inline double HostNormalized(double value) {
-  return std::clamp(value, 0.0, 1.0);
-}
 
 // The effect record's entries that the host calls. Each finds the instance
 // through the record and holds the instance lock for its whole run.

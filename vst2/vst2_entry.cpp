@@ -1,5 +1,5 @@
 #include "core/mutex_lock.h"
-#include "vst2/plugin_factory.h"
+#include "vst2/plugin_binding.h"
 #include "vst2/plugin_vst.h"
 
 #if defined(_WIN32)

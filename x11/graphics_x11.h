@@ -26,6 +26,10 @@ class IGraphicsX11 : public IGraphics {
   void CloseEditorWindow() override;
   // Handles the window's events and runs the redraw tick when a frame is due.
   void IdleEditorWindow() override;
+  // Twice a frame, so a host's timer keeps the frames on time; the
+  // connection's descriptor while the window is open.
+  int IdlePeriodMs() const override;
+  int EventDescriptor() const override;
   // Our window's id (pointer-sized) while open, else null.
   void* NativeWindow() override;
   void ChangeSize(int width, int height) override;

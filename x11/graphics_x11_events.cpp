@@ -40,6 +40,15 @@ void IGraphicsX11::IdleEditorWindow() {
   if (window_ != nullptr) xcb_flush(window_->connection);
 }
 
+int IGraphicsX11::IdlePeriodMs() const {
+  return std::max(1, RedrawPeriodMs(FramesPerSecond()) / 2);
+}
+
+int IGraphicsX11::EventDescriptor() const {
+  if (window_ == nullptr || window_->connection == nullptr) return -1;
+  return xcb_get_file_descriptor(window_->connection);
+}
+
 void IGraphicsX11::DrainEvents() {
   bool open = true;
   // A host may close the editor from inside a notification we send it.
