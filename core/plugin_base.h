@@ -59,6 +59,10 @@ class IPluginBase {
   virtual void ShowParamContextMenu(int /*index*/, int /*x*/, int /*y*/) {}
   // Editor thread; takes the instance lock. The editor passes only valid indices.
   virtual void SetParamFromEditor(int index, double normalized);
+  // Tests and offline renders, through each binding's own extension: restarts
+  // the effect's random sequence from state, so a render can be repeated
+  // exactly. False when the effect has none. Any thread; takes the instance lock.
+  virtual bool SetRandomState(uint32_t /*state*/) { return false; }
 
   // Host services, supplied by the binding. Any thread; they take no lock.
   virtual void NotifyHostGestureBegin(int index) = 0;

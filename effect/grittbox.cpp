@@ -77,3 +77,9 @@ void Grittbox::RenderDouble(double** inputs, double** outputs, int frames) {
   RunSoundChain(coefficients_, state_, noise, inputs[0], inputs[1], outputs[0], outputs[1], frames);
   NoiseGenerator::Put(noise);
 }
+
+bool Grittbox::SetRandomState(uint32_t state) {
+  MutexHolder hold(Lock());
+  NoiseGenerator::Reset(state);
+  return true;
+}

@@ -24,6 +24,9 @@ class Grittbox : public IPluginBinding {
   // Audio thread, under the instance lock. Uses the first two inputs and
   // outputs; the channels share one processing state, sample by sample.
   void RenderDouble(double** inputs, double** outputs, int frames) override;
+  // Any thread; takes the instance lock. Sets the process-wide noise
+  // generator's state, which every instance draws from.
+  bool SetRandomState(uint32_t state) override;
 
   // The coefficients and processing state, for tests and measurements.
   using Coefficients = SoundCoefficients;

@@ -12,7 +12,7 @@ class NoiseGenerator {
   static uint32_t Take();
   // Audio thread: stores the state after a block's draws.
   static void Put(uint32_t state);
-  // Tests: sets the shared state as if seeded.
+  // Tests and repeatable renders: sets the shared state as if seeded.
   static void Reset(uint32_t state) { Put(state); }
 
   static constexpr uint32_t kMultiplier = 196314165u;

@@ -567,3 +567,25 @@ TEST_F(Vst2Dispatcher, RecordWithoutObjectAnswersNothing) {
   EXPECT_EQ(copy.dispatcher(&copy, effClose, 0, 0, nullptr, 0), 0);
   EXPECT_EQ(plugin.Dispatch(effGetVstVersion), 2400);  // the instance is still alive
 }
+
+// Our vendor call restarts the noise sequence: the same state gives the same
+// render, in another instance too, and renders without it keep drawing on.
+TEST(VST2Dispatcher, RandomStateCallRepeatsARender) {
+  constexpr VstInt32 kRandomStateIndex = 0x47725364;  // 'GrSd'
+  const std::vector<double> left(256, 0.3), right(256, -0.2);
+  auto render = [&](PluginInstance& plugin, bool seed) {
+    if (seed) EXPECT_EQ(plugin.Dispatch(effVendorSpecific, kRandomStateIndex, 1234), 0xBEEF);
+    std::vector<double> outLeft, outRight;
+    plugin.ProcessDouble(left, right, outLeft, outRight);
+    outLeft.insert(outLeft.end(), outRight.begin(), outRight.end());
+    return outLeft;
+  };
+  PluginInstance first, second;
+  first.Open();
+  second.Open();
+  first.SetPercent(60, 30, 40, 50, 70);
+  second.SetPercent(60, 30, 40, 50, 70);
+  const std::vector<double> seeded = render(first, true);
+  EXPECT_NE(render(first, false), seeded);  // the sequence went on
+  EXPECT_EQ(render(second, true), seeded);  // a fresh instance seeded alike renders alike
+}

@@ -16,6 +16,10 @@ constexpr VstIntPtr kVstVersion = 2400;
 constexpr VstIntPtr kIdentifyAnswer = 0x4E764566;  // 'NvEf'
 constexpr VstIntPtr kVendorSpecificYes = 0xBEEF;
 constexpr VstIntPtr kCanDoVendorExtensions = 0xBEEF0000;
+// Our own vendor call: value carries the state the effect's random sequence
+// restarts from, so a host can repeat a render exactly.
+constexpr VstInt32 kRandomStateIndex = 0x47725364;  // 'GrSd'
+
 constexpr int32_t kBankVersion = 0x00010000;
 constexpr int kPinLabelSize = 64;
 constexpr VstIntPtr kLargestBlock = 1 << 18;
@@ -175,6 +179,8 @@ VstIntPtr VendorSpecific(IPluginVST& plugin, VstInt32 index, VstIntPtr value, vo
       return kVendorSpecificYes;
     case 8:  // is the parameter stepped
       return param != nullptr && param->kind != kParamDouble ? kVendorSpecificYes : 0;
+    case kRandomStateIndex:
+      return plugin.SetRandomState(static_cast<uint32_t>(value)) ? kVendorSpecificYes : 0;
     default:
       return 0;
   }
