@@ -109,13 +109,12 @@ TEST_F(WinEditorEdges, EveryEditThatBeginsEndsOnceWhateverCutsTheDragShort) {
   struct Case {
     const char* name;
     VstInt32 closeOn;  // the notification inside which the host closes the editor
-    std::function<void(WinEditorEdges&, HWND frame, HWND editor)> cut;
+    std::function<void(HWND frame, HWND editor)> cut;
   };
   const Case cases[] = {
-      {"effEditClose during the drag", 0,
-       [](WinEditorEdges& t, HWND, HWND) { t.plugin->Dispatch(effEditClose); }},
+      {"effEditClose during the drag", 0, [this](HWND, HWND) { plugin->Dispatch(effEditClose); }},
       {"the host takes the pointer", 0,
-       [](WinEditorEdges&, HWND frame, HWND editor) {
+       [](HWND frame, HWND editor) {
          SetCapture(frame);  // the editor hears WM_CAPTURECHANGED
          // The release goes to the host; moves the editor still gets drag nothing.
          SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, At(kKnobX, 0));
@@ -124,8 +123,7 @@ TEST_F(WinEditorEdges, EveryEditThatBeginsEndsOnceWhateverCutsTheDragShort) {
        }},
       {"effEditClose inside the begin of the edit", audioMasterBeginEdit, nullptr},
       {"effEditClose inside an automation call", audioMasterAutomate, nullptr},
-      {"the host destroys its frame", 0,
-       [](WinEditorEdges&, HWND frame, HWND) { DestroyWindow(frame); }},
+      {"the host destroys its frame", 0, [](HWND frame, HWND) { DestroyWindow(frame); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,7 +137,7 @@ TEST_F(WinEditorEdges, EveryEditThatBeginsEndsOnceWhateverCutsTheDragShort) {
     DragTo(editor, kKnobY - 8);
     DragTo(editor, kKnobY - 16);
     const float duringDrag = Rate();
-    if (c.cut) c.cut(*this, caseFrame.hwnd, editor);
+    if (c.cut) c.cut(caseFrame.hwnd, editor);
     // Nothing the pointer does afterwards reaches the knob or opens an edit.
     if (IsWindow(editor)) {
       DragTo(editor, kKnobY - 40);
