@@ -3,7 +3,10 @@
 #   - the Google Benchmark programs of the native build (effect, compositing);
 #   - grittbox-vst-bench, which times a VST 2.4 library through its exported
 #     entry as a host runs it, for Grittbox.so natively and for both Windows
-#     DLLs under Wine, with the ratio of the 32-bit DLL to the 64-bit one.
+#     DLLs under Wine, with the ratio of the 32-bit DLL to the 64-bit one;
+#   - the same host with --double-path: processDoubleReplacing at block 512
+#     with a normal tone, denormal inputs (1e-310) and inputs whose squares
+#     underflow (1e-158), and the ratio of each tiny input to the tone.
 # Usage: ./bench.sh [--peer LIBRARY]... [Google Benchmark flags]
 # Each --peer names another VST 2.4 library (native) to time beside Grittbox
 # in the same run, with the ratio of Grittbox to it.
@@ -50,6 +53,13 @@ table="$ROOT/build/vst-bench.txt"
   run_wine wine64 "$ROOT/build/win64/bin/grittbox-vst-bench.exe" \
     "$ROOT/build/win64/bin/Grittbox.dll" --label "Grittbox win64 (Wine)" 2>/dev/null
 } | tee "$table"
+
+echo "== grittbox-vst-bench --double-path: processDoubleReplacing, block 512, parameters at 60 %"
+"$native/grittbox-vst-bench" "$native/Grittbox.so" --label "Grittbox linux-x86_64" --double-path
+run_wine wine "$ROOT/build/win32/bin/grittbox-vst-bench.exe" \
+  "$ROOT/build/win32/bin/Grittbox.dll" --label "Grittbox win32 (Wine)" --double-path 2>/dev/null
+run_wine wine64 "$ROOT/build/win64/bin/grittbox-vst-bench.exe" \
+  "$ROOT/build/win64/bin/Grittbox.dll" --label "Grittbox win64 (Wine)" --double-path 2>/dev/null
 stop_wine
 
 # median at block 512 of the line labelled $1

@@ -5,7 +5,12 @@
 // Wine. Prints one line per block size: the fastest and the median of the
 // timed rounds, in nanoseconds per channel-sample.
 //
-//   grittbox-vst-bench LIBRARY [--label NAME] [--rounds N] [--seconds S]
+// With --double-path it times processDoubleReplacing at block 512 instead,
+// for the same sine at three amplitudes: 0.8, 1e-310 (denormal inputs) and
+// 1e-158 (normal inputs whose squares underflow), then the ratio of each tiny
+// amplitude's median to the normal tone's. Tiny numbers must not stall.
+//
+//   grittbox-vst-bench LIBRARY [--label NAME] [--rounds N] [--seconds S] [--double-path]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,12 +28,18 @@ using Clock = std::chrono::steady_clock;
 constexpr float kSampleRate = 44100.0f;
 constexpr float kParamValue = 0.6f;
 constexpr int kBlockSizes[] = {64, 512, 4096};
+constexpr int kDoublePathBlock = 512;
+constexpr double kToneAmplitude = 0.8;
+constexpr double kDenormalAmplitude = 1e-310;
+constexpr double kUnderflowAmplitude = 1e-158;
+constexpr VstInt32 kCanDoubleReplacing = 1 << 12;
 
 struct BenchOptions {
   std::string library;
   std::string label;
   int rounds = 15;
   double seconds = 0.1;  // per round
+  bool doublePath = false;
 };
 
 bool ParseOptions(int argc, char** argv, BenchOptions& options) {
@@ -41,6 +52,8 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--seconds" && hasValue) {
       options.seconds = std::max(0.001, std::atof(argv[++i]));
+    } else if (arg == "--double-path") {
+      options.doublePath = true;
     } else if (options.library.empty() && arg.rfind("--", 0) != 0) {
       options.library = arg;
     } else {
@@ -52,18 +65,23 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
 }
 
 // One instance, playing at one block size with every parameter at 60 %, and
-// its buffers.
+// its buffers: a stereo sine of the given amplitude through processReplacing
+// (float) or processDoubleReplacing (double).
+template <typename Sample>
 class TimedInstance {
  public:
-  TimedInstance(LoadedPlugin& plugin, int frames) : plugin_(plugin), frames_(frames) {
+  TimedInstance(LoadedPlugin& plugin, int frames, double amplitude = kToneAmplitude)
+      : plugin_(plugin), frames_(frames) {
     plugin_.Start(kSampleRate, frames);
     for (int i = 0; i < plugin_.ParamCount(); ++i) plugin_.SetParameter(i, kParamValue);
     const int inputs = std::max(plugin_.InputCount(), 0);
     const int outputs = std::max(plugin_.OutputCount(), 0);
-    in_.assign(inputs, std::vector<float>(frames));
-    out_.assign(outputs, std::vector<float>(frames));
+    in_.assign(inputs, std::vector<Sample>(frames));
+    out_.assign(outputs, std::vector<Sample>(frames));
     for (int c = 0; c < inputs; ++c) {
-      for (int s = 0; s < frames; ++s) in_[c][s] = 0.8f * std::sin(0.013f * (c + 1) * s);
+      for (int s = 0; s < frames; ++s) {
+        in_[c][s] = static_cast<Sample>(amplitude * std::sin(0.013 * (c + 1) * s));
+      }
       inPointers_.push_back(in_[c].data());
     }
     for (auto& channel : out_) outPointers_.push_back(channel.data());
@@ -74,20 +92,30 @@ class TimedInstance {
 
   bool Usable() const { return !out_.empty(); }
   int ChannelSamplesPerBlock() const { return frames_ * static_cast<int>(out_.size()); }
-  void ProcessBlock() {
-    plugin_.ProcessReplacing(inPointers_.data(), outPointers_.data(), frames_);
-  }
-  float Checksum() const { return out_.empty() ? 0.0f : out_[0][frames_ - 1]; }
+  void ProcessBlock();
+  double Checksum() const { return out_.empty() ? 0.0 : out_[0][frames_ - 1]; }
 
  private:
   LoadedPlugin& plugin_;
   int frames_;
-  std::vector<std::vector<float>> in_, out_;
-  std::vector<float*> inPointers_, outPointers_;
+  std::vector<std::vector<Sample>> in_, out_;
+  std::vector<Sample*> inPointers_, outPointers_;
 };
 
+template <>
+void TimedInstance<float>::ProcessBlock() {
+  plugin_.ProcessReplacing(inPointers_.data(), outPointers_.data(), frames_);
+}
+
+template <>
+void TimedInstance<double>::ProcessBlock() {
+  AEffect& effect = plugin_.Effect();
+  effect.processDoubleReplacing(&effect, inPointers_.data(), outPointers_.data(), frames_);
+}
+
 // Nanoseconds per channel-sample of each timed round.
-std::vector<double> TimeRounds(TimedInstance& instance, const BenchOptions& options) {
+template <typename Sample>
+std::vector<double> TimeRounds(TimedInstance<Sample>& instance, const BenchOptions& options) {
   // Settle caches, branch history and clocks before timing.
   for (int i = 0; i < 200; ++i) instance.ProcessBlock();
   // Blocks per round from a trial, so every round lasts about the same time.
@@ -111,14 +139,53 @@ std::vector<double> TimeRounds(TimedInstance& instance, const BenchOptions& opti
   }
   return perChannelSample;
 }
+
+// The double path at one block size for the three amplitudes; the ratios
+// show whether tiny numbers stall processing. Returns the exit status.
+int TimeDoublePath(LoadedPlugin& plugin, const BenchOptions& options) {
+  if ((plugin.Effect().flags & kCanDoubleReplacing) == 0 ||
+      plugin.Effect().processDoubleReplacing == nullptr) {
+    std::fprintf(stderr, "%s: the plug-in has no 64-bit processing\n", options.library.c_str());
+    return 1;
+  }
+  const struct {
+    const char* name;
+    double amplitude;
+  } inputs[] = {{"tone 0.8", kToneAmplitude},
+                {"tone 1e-310", kDenormalAmplitude},
+                {"tone 1e-158", kUnderflowAmplitude}};
+  double medians[3] = {};
+  double checksum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    TimedInstance<double> instance(plugin, kDoublePathBlock, inputs[k].amplitude);
+    if (!instance.Usable()) {
+      std::fprintf(stderr, "%s: the plug-in has no outputs\n", options.library.c_str());
+      return 1;
+    }
+    std::vector<double> rounds = TimeRounds(instance, options);
+    std::sort(rounds.begin(), rounds.end());
+    medians[k] = rounds[rounds.size() / 2];
+    std::printf("%-24s double block %5d  %-12s ns/channel-sample  min %7.3f  median %7.3f\n",
+                options.label.c_str(), kDoublePathBlock, inputs[k].name, rounds.front(),
+                medians[k]);
+    std::fflush(stdout);
+    checksum += instance.Checksum();
+  }
+  for (int k = 1; k < 3; ++k) {
+    std::printf("%-24s double block %5d  %-12s / tone 0.8: %.2f\n", options.label.c_str(),
+                kDoublePathBlock, inputs[k].name, medians[0] > 0 ? medians[k] / medians[0] : 0.0);
+  }
+  return std::isnan(checksum) ? 3 : 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   BenchOptions options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: %s LIBRARY [--label NAME] [--rounds N] [--seconds S]\n"
-                 "Times a VST 2.4 library's processReplacing through its exported entry.\n",
+                 "usage: %s LIBRARY [--label NAME] [--rounds N] [--seconds S] [--double-path]\n"
+                 "Times a VST 2.4 library's processReplacing through its exported entry;\n"
+                 "with --double-path, processDoubleReplacing with normal and tiny inputs.\n",
                  argv[0]);
     return 2;
   }
@@ -127,9 +194,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", loaded.error.c_str());
     return 1;
   }
-  float checksum = 0.0f;
+  if (options.doublePath) return TimeDoublePath(*loaded.plugin, options);
+  double checksum = 0.0;
   for (int frames : kBlockSizes) {
-    TimedInstance instance(*loaded.plugin, frames);
+    TimedInstance<float> instance(*loaded.plugin, frames);
     if (!instance.Usable()) {
       std::fprintf(stderr, "%s: the plug-in has no outputs\n", options.library.c_str());
       return 1;

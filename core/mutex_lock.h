@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "platform/recursive_lock.h"
 
 // A recursive lock: the thread that holds it may take it again; every take is
@@ -10,11 +12,30 @@ class MutexLock {
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
-  void Take() { OsLockTake(lock_); }
-  void Release() { OsLockRelease(lock_); }
+  void Take() {
+    OsLockTake(lock_);
+    if (holds_++ == 0) owner_.store(CallingThread(), std::memory_order_relaxed);
+  }
+  void Release() {
+    if (--holds_ == 0) owner_.store(nullptr, std::memory_order_relaxed);
+    OsLockRelease(lock_);
+  }
+  // Whether the calling thread holds the lock. Any thread: only the owner
+  // ever stores its own mark, and clears it before letting go.
+  bool HeldByCaller() const { return owner_.load(std::memory_order_relaxed) == CallingThread(); }
 
  private:
+  friend class MutexReleaser;
+
+  // A mark unique to each running thread.
+  static const void* CallingThread() {
+    static thread_local const char mark = 0;
+    return &mark;
+  }
+
   OsRecursiveLock lock_;
+  int holds_ = 0;  // the owner's takes; changed only under the lock
+  std::atomic<const void*> owner_{nullptr};
 };
 
 // Holds a lock for the life of a scope, released on every way out. A holder
@@ -33,4 +54,28 @@ class MutexHolder {
 
  private:
   MutexLock* lock_;
+};
+
+// Lets go of every hold the calling thread has on a lock for the life of a
+// scope and takes them all back at its end, for waits that must not block
+// other threads: a modal menu, a dialog, a shell call, where the wait is on a
+// person. Whatever the lock guards must be read afresh afterwards. Does
+// nothing for a thread that does not hold the lock, or for no lock.
+class MutexReleaser {
+ public:
+  explicit MutexReleaser(MutexLock* lock) {
+    if (lock == nullptr || !lock->HeldByCaller()) return;
+    lock_ = lock;
+    holds_ = lock->holds_;
+    for (int i = 0; i < holds_; ++i) lock_->Release();
+  }
+  ~MutexReleaser() {
+    for (int i = 0; i < holds_; ++i) lock_->Take();
+  }
+  MutexReleaser(const MutexReleaser&) = delete;
+  MutexReleaser& operator=(const MutexReleaser&) = delete;
+
+ private:
+  MutexLock* lock_ = nullptr;
+  int holds_ = 0;
 };

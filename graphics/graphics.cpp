@@ -227,6 +227,7 @@ int IGraphics::ControlAt(int x, int y, bool forHover) {
 }
 
 void IGraphics::HandleMouseDown(int x, int y, const IMouseKeys& keys) {
+  MutexHolder hold(InstanceLock());
   ResetCapture();
   const int index = ControlAt(x, y, false);
   if (index < 0) return;
@@ -237,15 +238,31 @@ void IGraphics::HandleMouseDown(int x, int y, const IMouseKeys& keys) {
   const int param = control->paramIndex;
   if (plug_ != nullptr && plug_->BindingKind() == 1 && keys.right && param >= 0) {
     ResetCapture();
+    MutexReleaser menuWaitsOnAPerson(InstanceLock());
     plug_->ShowParamContextMenu(param, x, y);
     return;
   }
   EndGesture();  // a second button pressed during a drag starts a new edit
   if (param >= 0 && plug_ != nullptr) {
-    plug_->NotifyHostGestureBegin(param);
+    // Open before the host hears of it: a host that closes the editor from
+    // inside its notification ends the edit there.
     gestureParam_ = param;
+    plug_->NotifyHostGestureBegin(param);
+    if (gestureParam_ != param) return;  // closed meanwhile: the press goes no further
   }
   control->PointerDown(x, y, keys);
+  // A modal menu or dialog took the pointer: no release will come for this press.
+  if (captureIndex_ != index) EndGesture();
+}
+
+void IGraphics::EndPointerDrag() {
+  MutexHolder hold(InstanceLock());
+  const int index = captureIndex_;
+  const int x = lastMouseX_;
+  const int y = lastMouseY_;
+  ResetCapture();
+  if (index >= 0) controls_.Get(index)->PointerUp(x, y, IMouseKeys{});
+  EndGesture();
 }
 
 void IGraphics::EndGesture() {
@@ -256,6 +273,7 @@ void IGraphics::EndGesture() {
 }
 
 void IGraphics::HandleMouseUp(int x, int y, const IMouseKeys& keys) {
+  MutexHolder hold(InstanceLock());
   const int index = ControlAt(x, y, false);
   ResetCapture();
   if (index >= 0) controls_.Get(index)->PointerUp(x, y, keys);
@@ -265,6 +283,7 @@ void IGraphics::HandleMouseUp(int x, int y, const IMouseKeys& keys) {
 }
 
 void IGraphics::HandleMouseDrag(int x, int y, const IMouseKeys& keys) {
+  MutexHolder hold(InstanceLock());
   if (captureIndex_ < 0) return;
   const int dX = x - lastMouseX_;
   const int dY = y - lastMouseY_;
@@ -275,6 +294,7 @@ void IGraphics::HandleMouseDrag(int x, int y, const IMouseKeys& keys) {
 }
 
 bool IGraphics::HandleDoubleClick(int x, int y, const IMouseKeys& keys) {
+  MutexHolder hold(InstanceLock());
   ResetCapture();
   const int index = ControlAt(x, y, false);
   if (index < 0) return false;
@@ -292,6 +312,7 @@ bool IGraphics::HandleDoubleClick(int x, int y, const IMouseKeys& keys) {
 
 bool IGraphics::HandleMouseHover(int x, int y, const IMouseKeys& keys) {
   if (!trackHover) return false;
+  MutexHolder hold(InstanceLock());
   const int index = ControlAt(x, y, true);
   if (index >= 0) {
     lastMouseX_ = x;
@@ -306,14 +327,22 @@ bool IGraphics::HandleMouseHover(int x, int y, const IMouseKeys& keys) {
 }
 
 void IGraphics::HandleMouseLeave() {
+  MutexHolder hold(InstanceLock());
   for (int i = 0; i < controls_.Count(); ++i) controls_.Get(i)->PointerLeft();
   hoverIndex_ = -1;
 }
 
 bool IGraphics::HandleKeyDown(int x, int y, IEditorKey key) {
+  MutexHolder hold(InstanceLock());
   const int index = ControlAt(x, y, false);
   if (index > 0) return controls_.Get(index)->KeyPressed(x, y, key);
   return keyCatcher != nullptr ? keyCatcher->KeyPressed(x, y, key) : false;
+}
+
+void IGraphics::HandleMouseWheel(int x, int y, const IMouseKeys& keys, int steps) {
+  MutexHolder hold(InstanceLock());
+  const int index = ControlAt(x, y, false);
+  if (index >= 0) controls_.Get(index)->PointerWheel(x, y, keys, steps);
 }
 
 void IGraphics::ChangeSize(int width, int height) {

@@ -19,7 +19,10 @@ class PIX_SysBitmap;
 // of values between parameters and controls. A window host supplies the
 // abstract operations. Everything runs on the editor thread, except
 // PushParamToControls, which a host's parameter change may call on another
-// thread under the instance lock; the graphics core takes no lock of its own.
+// thread under the instance lock. So the controls' values change only under
+// that lock: the routing calls (Handle*, EndPointerDrag) and the redraw tick
+// take it, and window hosts run their modal menus, dialogs and shell calls
+// inside a MutexReleaser, so that no thread waits on a person.
 class IGraphics : public IEditorHooks {
  public:
   IGraphics(IPluginBase* plug, int width, int height, int framesPerSecond = 25);
@@ -102,7 +105,13 @@ class IGraphics : public IEditorHooks {
                  const IBlendSpec* blend);
 
   // ---- Events -------------------------------------------------------------
+  // The control under the point (the captured one during a drag), or -1.
+  // Editor thread, under the instance lock where values may change.
   int ControlAt(int x, int y, bool forHover);
+  // The routing calls: editor thread; each takes the instance lock for its
+  // whole run (a host notified from inside may call back on this thread). A
+  // press on a control with a parameter begins the host's edit; its release,
+  // or whatever cuts the drag short, ends it, exactly once.
   void HandleMouseDown(int x, int y, const IMouseKeys& keys);
   void HandleMouseUp(int x, int y, const IMouseKeys& keys);
   void HandleMouseDrag(int x, int y, const IMouseKeys& keys);
@@ -110,6 +119,12 @@ class IGraphics : public IEditorHooks {
   bool HandleMouseHover(int x, int y, const IMouseKeys& keys);
   void HandleMouseLeave();
   bool HandleKeyDown(int x, int y, IEditorKey key);
+  // Wheel steps over the control under the point; positive is forward.
+  void HandleMouseWheel(int x, int y, const IMouseKeys& keys, int steps);
+  // A drag cut short (the window closing or gone, the pointer taken away):
+  // the captured control hears a release where the pointer last was and the
+  // host the end of its edit. Nothing when no drag or edit is open.
+  void EndPointerDrag();
 
   // ---- State for the window host and tests -------------------------------
   int ControlCount() const { return controls_.Count(); }

@@ -93,3 +93,42 @@ TEST(Concurrency, AutomationWhileTheEditorRedraws) {
     EXPECT_DOUBLE_EQ(editor->ControlAtIndex(1 + i)->value, effect.ParamAt(i)->Normalized()) << i;
   }
 }
+
+// A host automates from its audio thread while the user drags, turns, clicks
+// and types on the editor: the routing calls change the controls' values
+// under the instance lock, as the host's changes do. Without that lock the
+// thread sanitizer reports the race.
+TEST(Concurrency, HostParameterChangesWhileInputIsRouted) {
+  Grittbox effect(nullptr);
+  auto* editor = static_cast<IGraphics*>(effect.Editor());
+  ASSERT_NE(editor, nullptr);
+  AEffect* record = &effect.Effect();
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int round = 0; !done.load(); ++round) {
+      record->setParameter(record, round % 5, (round % 101) / 100.0f);
+    }
+  });
+  const IMouseKeys left{true};
+  for (int round = 0; round < 400; ++round) {
+    const IBounds knob = editor->ControlAtIndex(1 + round % 5)->drawRect;
+    const int x = (knob.left + knob.right) / 2;
+    const int y = (knob.top + knob.bottom) / 2;
+    editor->HandleMouseDown(x, y, left);
+    editor->HandleMouseDrag(x, y - 1 - round % 7, left);
+    editor->HandleMouseUp(x, y, IMouseKeys{});
+    editor->HandleMouseWheel(x, y, IMouseKeys{}, round % 2 == 0 ? 1 : -1);
+    editor->HandleDoubleClick(x, y, left);
+    editor->HandleMouseUp(x, y, IMouseKeys{});
+    editor->HandleKeyDown(x, y, kKeyUp);
+    editor->HandleMouseHover(x, y, IMouseKeys{});
+    editor->HandleMouseLeave();
+    if (round % 10 == 0) editor->RedrawDirtyArea();
+  }
+  done = true;
+  audio.join();
+  // Whoever wrote last, each knob and its parameter agree.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(editor->ControlAtIndex(1 + i)->value, effect.ParamAt(i)->Normalized(), 1e-4) << i;
+  }
+}

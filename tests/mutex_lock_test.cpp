@@ -194,4 +194,52 @@ TEST_F(MutexLockTest, HolderReleasesOnEveryWayOut) {
   }
 }
 
+TEST_F(MutexLockTest, EachThreadKnowsWhetherItHoldsTheLock) {
+  EXPECT_FALSE(lock_->HeldByCaller());
+  lock_->Take();
+  lock_->Take();
+  EXPECT_TRUE(lock_->HeldByCaller());
+  auto seenElsewhere = std::make_shared<std::atomic<int>>(-1);
+  MutexLock* lock = lock_;
+  threads_.push_back(std::make_unique<SecondThread>(
+      [lock, seenElsewhere] { *seenElsewhere = lock->HeldByCaller() ? 1 : 0; }));
+  ASSERT_TRUE(threads_.back()->FinishedWithin(kPatienceMs));
+  EXPECT_EQ(*seenElsewhere, 0);
+  lock_->Release();
+  EXPECT_TRUE(lock_->HeldByCaller());
+  lock_->Release();
+  EXPECT_FALSE(lock_->HeldByCaller());
+}
+
+// A modal wait runs inside a releaser: other threads get the lock however
+// often its holder took it, and every hold comes back afterwards.
+TEST_F(MutexLockTest, AReleaserLetsGoOfEveryHoldForItsScope) {
+  for (int holds : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << holds << " holds");
+    for (int i = 0; i < holds; ++i) lock_->Take();
+    {
+      MutexReleaser released(lock_);
+      EXPECT_FALSE(lock_->HeldByCaller());
+      EXPECT_TRUE(FreeForAnotherThread());
+      {
+        MutexHolder again(lock_);  // taken and given back inside, as a nested call would
+      }
+    }
+    EXPECT_TRUE(lock_->HeldByCaller());
+    EXPECT_TRUE(BlocksAnotherThread());
+    for (int i = 1; i < holds; ++i) lock_->Release();
+    EXPECT_TRUE(BlocksAnotherThread());  // one hold left
+    lock_->Release();
+    EXPECT_FALSE(lock_->HeldByCaller());
+    ASSERT_TRUE(FreeForAnotherThread());
+  }
+  // Without a hold, or without a lock, a releaser does nothing.
+  {
+    MutexReleaser nothingHeld(lock_);
+    MutexReleaser noLock(nullptr);
+    EXPECT_FALSE(lock_->HeldByCaller());
+  }
+  EXPECT_TRUE(FreeForAnotherThread());
+}
+
 }  // namespace

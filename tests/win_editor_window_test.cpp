@@ -70,7 +70,7 @@ TEST_F(WinEditorTest, TheWindowClassLivesWhileAnyEditorWindowDoes) {
   EXPECT_EQ(IGraphicsWin::WindowClassUsers(), 0);
 }
 
-TEST_F(WinEditorTest, ReopeningPutsTheWindowWhereAndAsLargeAsItWas) {
+TEST_F(WinEditorTest, ReopeningInTheSameFrameKeepsPlaceAndSizeAndAnotherFrameStartsAfresh) {
   HostFrame second(80, 300, 420, 180);
   ASSERT_NE(Open(), nullptr);
   HWND old = editor->window;
@@ -85,17 +85,15 @@ TEST_F(WinEditorTest, ReopeningPutsTheWindowWhereAndAsLargeAsItWas) {
   EXPECT_EQ(place.bottom - place.top, 90);
   EXPECT_EQ(IGraphicsWin::WindowClassUsers(), 1);
 
-  // In another frame: at the old window's offset from the new frame.
-  RECT before{};
-  GetWindowRect(editor->window, &before);
+  // In another frame: at its corner and the editor's size, wherever the old
+  // window stood.
   ASSERT_NE(editor->OpenEditorWindow(second.hwnd), nullptr);
   EXPECT_EQ(GetParent(editor->window), second.hwnd);
-  POINT origin{0, 0};
-  ClientToScreen(second.hwnd, &origin);
   place = ClientPlace(editor->window);
-  EXPECT_EQ(place.left, before.left - origin.x);
-  EXPECT_EQ(place.top, before.top - origin.y);
-  EXPECT_EQ(place.right - place.left, 300);
+  EXPECT_EQ(place.left, 0);
+  EXPECT_EQ(place.top, 0);
+  EXPECT_EQ(place.right - place.left, 360);
+  EXPECT_EQ(place.bottom - place.top, 104);
   EXPECT_EQ(IGraphicsWin::WindowClassUsers(), 1);
 }
 

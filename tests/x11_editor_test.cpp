@@ -16,9 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/host_param.h"
 #include "effect/grittbox.h"
 #include "imaging/sys_bitmap.h"
 #include "tests/loaded_plugin.h"
+#include "tests/test_plugin.h"
 #include "x11/graphics_x11.h"
 
 // Xlib's macros (None, True, KeyPress...) stay out of the headers above.
@@ -460,6 +462,98 @@ TEST_F(LinuxHostEditor, IdleDrawingAndAudioThreadAutomationShareTheInstanceLock)
   // What the host set last is what the window shows once painted.
   PIX_SysBitmap* canvas = reference_.Paint(plugin.NormalizedParams());
   EXPECT_TRUE(IdleUntil(plugin, [&] { return Shows(editor, kWholeEditor, canvas); }));
+}
+
+TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
+  PluginInstance plugin(&EditorHostLog::Callback);
+  plugin.Open();
+  auto place = [&](Window editor) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, editor, &attributes);
+    return std::vector<int>{attributes.x, attributes.y, attributes.width, attributes.height};
+  };
+  const std::vector<int> whole = {0, 0, kEditorWidth, kEditorHeight};
+
+  // The frame went with the editor in it, and no idle call told the editor.
+  const Window doomed = MakeHostWindow(40, 60);
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(doomed)), 1);
+  DestroyHostWindow(doomed);
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(host_)), 1);
+  Window editor = EditorIn(host_);
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(place(editor), whole);
+
+  // Another frame, 200 pixels lower: the editor opens at its corner.
+  const Window lower = MakeHostWindow(40, 260);
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(lower)), 1);
+  EXPECT_TRUE(Children(host_).empty());
+  editor = EditorIn(lower);
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(place(editor), whole);
+
+  // The same frame again: where the old window stood, as large as it was.
+  XMoveResizeWindow(display_, editor, 10, 20, 300, 90);
+  XSync(display_, False);
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(lower)), 1);
+  editor = EditorIn(lower);
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(place(editor), (std::vector<int>{10, 20, 300, 90}));
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+  EXPECT_TRUE(Children(lower).empty());
+}
+
+// An editor of one control whose redraw ticks run by a clock the test sets,
+// counting the ticks that repaint.
+class ClockedEditor : public IGraphicsX11 {
+ public:
+  using IGraphicsX11::IGraphicsX11;
+  int64_t nowMs = 0;
+  int repaints = 0;
+
+ protected:
+  int64_t NowMs() const override { return nowMs; }
+  void RepaintArea(const IBounds& area) override {
+    ++repaints;
+    IGraphicsX11::RepaintArea(area);
+  }
+};
+
+class PlainControl : public IControl {
+ public:
+  PlainControl(IPluginBase* plug, int param)
+      : IControl(plug, IBounds{0, 0, 40, 40}, param, IBlendSpec{}) {}
+  bool Paint(IGraphics&) override { return true; }
+};
+
+// A knob automated without pause repaints on every frame's deadline, however
+// often the host idles: 25 times a second at 30 or 60 idle calls a second, or
+// on a timer at the editor's own idle period; never more often than that.
+TEST_F(LinuxHostEditor, UnderAutomationEveryFrameIsPaintedWhateverTheIdleRate) {
+  TestPlugin plugin(TestPlugin::Setup());
+  for (int i = 0; i < 5; ++i) plugin.ParamAt(i)->DeclareDouble("p", 50, 0, 100, 0.01, "%");
+  auto* editor = new ClockedEditor(&plugin, kEditorWidth, kEditorHeight, 25);
+  editor->AttachControl(new PlainControl(&plugin, 0));
+  plugin.BindEditor(editor);
+  ASSERT_NE(editor->OpenEditorWindow(WindowPointer(host_)), nullptr);
+  const double idleRates[] = {30, 60, 1000.0 / editor->IdlePeriodMs(), 100};
+  for (double perSecond : idleRates) {
+    SCOPED_TRACE(testing::Message() << perSecond << " idle calls a second");
+    // Reopened, the schedule starts with the first idle call after.
+    ASSERT_NE(editor->OpenEditorWindow(WindowPointer(host_)), nullptr);
+    XSync(display_, False);
+    editor->nowMs = -kFramePeriodMs;
+    editor->IdleEditorWindow();
+    editor->repaints = 0;
+    for (int k = 0;; ++k) {
+      const auto now = static_cast<int64_t>(k * 1000.0 / perSecond);
+      if (now >= 2000) break;
+      SetParamFromHost(plugin, 0, k % 2 == 0 ? 0.25 : 0.75);
+      editor->nowMs = now;
+      editor->IdleEditorWindow();
+    }
+    EXPECT_EQ(editor->repaints, 2000 / kFramePeriodMs);
+  }
+  editor->CloseEditorWindow();
 }
 
 // A control that records the keys it is offered and takes letters only.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/denormal_guard.h"
 #include "core/host_block.h"
 #include "core/host_param.h"
 #include "core/mutex_lock.h"
@@ -42,17 +43,22 @@ void RunFloatBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 fr
 }
 }  // namespace
 
+// Each processing entry holds a DenormalGuard as its first statement, so every
+// way out, early returns included, gives the host its control word back.
 void VSTCALLBACK VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+  DenormalGuard flushTinyNumbers;
   RunFloatBlock(effect, inputs, outputs, frames, OutputMode::kAccumulate);
 }
 
 void VSTCALLBACK VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
                                      VstInt32 frames) {
+  DenormalGuard flushTinyNumbers;
   RunFloatBlock(effect, inputs, outputs, frames, OutputMode::kReplace);
 }
 
 void VSTCALLBACK VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
                                            VstInt32 frames) {
+  DenormalGuard flushTinyNumbers;
   RunBlock(effect, outputs, frames, OutputMode::kReplace,
            [&](IPluginVST& plugin) { return RenderHostBlock(plugin, inputs, outputs, 0, frames); });
 }

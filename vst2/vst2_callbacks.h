@@ -8,6 +8,8 @@
 // Any thread (the host's user-interface thread in practice).
 VstIntPtr VSTCALLBACK VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                     VstIntPtr value, void* ptr, float opt);
+// The processing entries run with denormals flushed to zero and read as zero,
+// and give the caller's floating-point control word back exactly.
 // Audio thread. Adds into the outputs.
 void VSTCALLBACK VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames);
 // Audio thread. Overwrites the outputs.

@@ -31,7 +31,10 @@ bool IGraphicsWin::AskForColor(IColorARGB& color, const char* prompt) {
   choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_SOLIDCOLOR | CC_ANYCOLOR;
   choose.lCustData = reinterpret_cast<LPARAM>(prompt);
   choose.lpfnHook = ColorDialogHook;
-  if (!ChooseColorA(&choose)) return false;
+  {
+    MutexReleaser dialogWaitsOnAPerson(InstanceLock());
+    if (!ChooseColorA(&choose)) return false;
+  }
   // The chooser knows no transparency: alpha stays the caller's.
   color.R = GetRValue(choose.rgbResult);
   color.G = GetGValue(choose.rgbResult);

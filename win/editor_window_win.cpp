@@ -76,16 +76,22 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
   HWND parentHwnd = static_cast<HWND>(parent);
   POINT position{0, 0};
   SIZE size{Width(), Height()};
-  parentWindow = parentHwnd;
   if (window != nullptr) {
-    // Where the old window stood, in the new parent's client coordinates.
-    RECT old{};
-    GetWindowRect(window, &old);
+    // Opened again in the same parent without a close: where and as large as
+    // the old window stands. In another parent it starts afresh, and a window
+    // that went with the host's frame has no rectangle left to read.
+    if (IsWindow(window) && GetParent(window) == parentHwnd) {
+      RECT old{};
+      GetWindowRect(window, &old);
+      size = SIZE{old.right - old.left, old.bottom - old.top};
+      position = POINT{old.left, old.top};
+      ScreenToClient(parentHwnd, &position);
+    }
     CloseEditorWindow();
-    size = SIZE{old.right - old.left, old.bottom - old.top};
-    position = POINT{old.left, old.top};
-    ScreenToClient(parentHwnd, &position);
   }
+  if (parentHwnd != parentWindow) mainWindow = nullptr;  // found again under the new parent
+  parentWindow = parentHwnd;
+  ReleaseLostWindowClass();
   const HINSTANCE module = ClassModule(moduleHandle);
   HoldWindowClass(module);
   pendingFramesPerSecond = static_cast<double>(FramesPerSecond());
@@ -101,6 +107,13 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
 }
 
 void IGraphicsWin::CloseEditorWindow() {
+  // The host hears the end of an edit a press began before the window goes;
+  // it may close us again from inside that notification.
+  if (window != nullptr) EndPointerDrag();
+  DestroyEditorWindow();
+}
+
+void IGraphicsWin::DestroyEditorWindow() {
   if (window == nullptr) return;
   if (entryWindow != nullptr) CloseTextEntry();
   if (tooltipWindow != nullptr) {
@@ -113,6 +126,26 @@ void IGraphicsWin::CloseEditorWindow() {
   HWND closing = window;
   window = nullptr;
   DestroyWindow(closing);
+  ReleaseWindowClass(ClassModule(moduleHandle));
+}
+
+void IGraphicsWin::WindowDestroyedByHost() {
+  // Its children go with it; the entry field gets its own procedure back
+  // first, so that it cleans up after itself.
+  if (entryWindow != nullptr) CloseTextEntry();
+  tooltipWindow = nullptr;
+  tooltipShown = false;
+  tooltipIndex = -1;
+  window = nullptr;
+  // The class cannot be unregistered while this window still exists.
+  lostWindowHoldsClass = true;
+  // A drag it carried is over: the host hears the end of its edit.
+  EndPointerDrag();
+}
+
+void IGraphicsWin::ReleaseLostWindowClass() {
+  if (!lostWindowHoldsClass) return;
+  lostWindowHoldsClass = false;
   ReleaseWindowClass(ClassModule(moduleHandle));
 }
 
@@ -136,6 +169,11 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
   // would destroy the window behind the editor's back.
   if (message == WM_CLOSE) {
     CloseEditorWindow();
+    return 0;
+  }
+  // Our own closing clears window first; this is the host destroying its frame.
+  if (message == WM_DESTROY) {
+    WindowDestroyedByHost();
     return 0;
   }
   // While the entry field has the focus the editor neither paints nor ticks;
@@ -190,9 +228,10 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_MOUSEMOVE:
       PointerMoved(x, y, wParam);
       return 0;
+    // The middle button is not the editor's (as on X11): it neither captures
+    // the pointer nor begins an edit.
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
       HideTooltip();
       if (entryWindow != nullptr) {
         entryState = EntryCommit;
@@ -204,8 +243,15 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-      ReleaseCapture();
+      // Released after the release is handled, so losing the capture finds
+      // no drag left to cut short.
       HandleMouseUp(x, y, KeysFromMessage(wParam));
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Someone else took the pointer during a drag: its release will go
+      // there, so the drag and its edit end now.
+      if (reinterpret_cast<HWND>(lParam) != hwnd && CaptureIndex() >= 0) EndPointerDrag();
       return 0;
     case WM_LBUTTONDBLCLK:
       if (HandleDoubleClick(x, y, KeysFromMessage(wParam))) SetCapture(hwnd);
@@ -240,6 +286,9 @@ void IGraphicsWin::KeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 void IGraphicsWin::TimerTick() {
   if (entryWindow != nullptr && entryState != EntryIdle) {
+    // A committed entry changes a control's value, which a host's parameter
+    // change may be writing meanwhile.
+    MutexHolder hold(InstanceLock());
     FinishTextEntry();
     return;
   }
@@ -306,10 +355,7 @@ void IGraphicsWin::WheelTurned(WPARAM wParam, LPARAM lParam) {
   GetWindowRect(window, &frame);
   const int x = GET_X_LPARAM(lParam) - frame.left;
   const int y = GET_Y_LPARAM(lParam) - frame.top;
-  const int index = ControlAt(x, y, false);
-  if (index >= 0) {
-    ControlAtIndex(index)->PointerWheel(x, y, KeysFromMessage(GET_KEYSTATE_WPARAM(wParam)), steps);
-  }
+  HandleMouseWheel(x, y, KeysFromMessage(GET_KEYSTATE_WPARAM(wParam)), steps);
 }
 
 void IGraphicsWin::ChangeSize(int width, int height) {

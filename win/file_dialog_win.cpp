@@ -92,6 +92,7 @@ void IGraphicsWin::AskForFile(HeapString& fileName, int mode, HeapString& folder
     dialog.lpstrDefExt = defaultExtension;
   }
   BOOL confirmed;
+  MutexReleaser dialogWaitsOnAPerson(InstanceLock());
   if (mode == 1) {
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
     confirmed = GetSaveFileNameA(&dialog);

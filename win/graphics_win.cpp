@@ -6,7 +6,9 @@ IGraphicsWin::IGraphicsWin(IPluginBase* plug, int width, int height, int framesP
     : IGraphics(plug, width, height, framesPerSecond) {}
 
 IGraphicsWin::~IGraphicsWin() {
-  CloseEditorWindow();
+  // The plug-in is being destroyed: no host notifications any more.
+  DestroyEditorWindow();
+  ReleaseLostWindowClass();
   mainWindowClass.Release();
 }
 

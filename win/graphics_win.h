@@ -8,7 +8,10 @@
 
 // The editor's window host on Windows: a child window of the host's editor
 // frame, redrawn from its own timer. Everything here runs on the thread that
-// owns the host's window, unless an operation says otherwise.
+// owns the host's window, unless an operation says otherwise. Its input goes
+// through the graphics core's routing calls, which take the instance lock;
+// its modal menus, dialogs, boxes and shell calls let go of that lock while
+// they wait, so a host's audio thread never waits on a person.
 class IGraphicsWin : public IGraphics {
  public:
   // The inline entry field's states; the editor's timer finishes what the
@@ -28,10 +31,12 @@ class IGraphicsWin : public IGraphics {
 
   // ---- Window (editor_window_win.cpp) -------------------------------------
   // Host's window thread, under the instance lock (the dispatcher's): shows
-  // the editor inside parent, where an earlier window of this editor stood if
-  // there was one. Returns the editor's window, or null.
+  // the editor inside parent at (0, 0) and the editor's size; reopened in the
+  // same parent without a close, where and as large as the earlier window
+  // stood. Returns the editor's window, or null.
   void* OpenEditorWindow(void* parent) override;
-  // Host's window thread, under the instance lock: removes the window.
+  // Host's window thread, under the instance lock: ends a drag in progress
+  // (the host hears the end of its edit), then removes the window.
   void CloseEditorWindow() override;
   void* NativeWindow() override { return window; }
   bool HasWindow() override { return window != nullptr; }
@@ -55,7 +60,8 @@ class IGraphicsWin : public IGraphics {
 
   // ---- Popup menu (popup_menu_win.cpp) ------------------------------------
   // Window thread: shows the menu under the anchor and waits for the user's
-  // choice; returns the list that holds it, with its chosen set, or null.
+  // choice, with the instance lock released; returns the list that holds it,
+  // with its chosen set, or null.
   IMenuList* RunPopupMenu(IMenuList& menu, const IBounds& anchor) override;
 
   // ---- Entry field (entry_field_win.cpp) ----------------------------------
@@ -67,17 +73,20 @@ class IGraphicsWin : public IGraphics {
   void AbortTextEntry() override;
 
   // ---- Dialogs (file_dialog_win.cpp, color_dialog_win.cpp) ----------------
-  // Window thread, modal: the user's file; empty when cancelled or without window.
+  // Window thread, modal, with the instance lock released while it waits: the
+  // user's file; empty when cancelled or without window.
   void AskForFile(HeapString& fileName, int mode, HeapString& folder,
                   const char* extensions) override;
-  // Window thread, modal: true with the chosen red, green and blue when confirmed.
+  // Window thread, modal, lock released likewise: true with the chosen red,
+  // green and blue when confirmed.
   bool AskForColor(IColorARGB& color, const char* prompt) override;
 
   // ---- Messages and the browser (message_box_win.cpp, web_address_win.cpp) -
-  // Window thread, modal: the button pressed.
+  // Window thread, modal, lock released likewise: the button pressed.
   int ShowMessage(const char* text, const char* caption, int type) override;
-  // Window thread: opens the address in the user's browser, after asking when
-  // a confirmation text is given; false when declined or refused.
+  // Window thread, lock released likewise: opens the address in the user's
+  // browser, after asking when a confirmation text is given; false when
+  // declined or refused.
   bool OpenWebAddress(const char* address, const char* caption, const char* confirmation,
                       const char* failure) override;
 
@@ -106,7 +115,8 @@ class IGraphicsWin : public IGraphics {
   HWND parentWindow = nullptr;
   HWND mainWindow = nullptr;
   HeapString mainWindowClass{128};
-  HFONT entryFont = nullptr;  // the open entry field's, released with it
+  HFONT entryFont = nullptr;          // the open entry field's, released with it
+  bool lostWindowHoldsClass = false;  // a window the host destroyed still counts as a class user
 
  protected:
   // Window thread, under the instance lock: asks for a paint of area and has
@@ -118,6 +128,12 @@ class IGraphicsWin : public IGraphics {
   friend LRESULT CALLBACK EntryFieldProc(HWND, UINT, WPARAM, LPARAM);
 
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Removes the window without a word to the host (the plug-in may be going).
+  void DestroyEditorWindow();
+  // The host destroyed our window along with its own: forgets it.
+  void WindowDestroyedByHost();
+  // Gives up the class reference of a window the host destroyed.
+  void ReleaseLostWindowClass();
   void TimerTick();
   void PointerMoved(int x, int y, WPARAM flags);
   void WheelTurned(WPARAM wParam, LPARAM lParam);

@@ -7,7 +7,9 @@ constexpr int kClassNameSize = 128;
 }  // namespace
 
 int IGraphicsWin::ShowMessage(const char* text, const char* caption, int type) {
-  return MessageBoxA(FindMainWindow(), text, caption, static_cast<UINT>(type));
+  HWND owner = FindMainWindow();
+  MutexReleaser boxWaitsOnAPerson(InstanceLock());
+  return MessageBoxA(owner, text, caption, static_cast<UINT>(type));
 }
 
 HWND IGraphicsWin::FindMainWindow() {

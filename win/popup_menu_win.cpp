@@ -73,7 +73,12 @@ IMenuList* IGraphicsWin::RunPopupMenu(IMenuList& menu, const IBounds& anchor) {
   ClientToScreen(window, &corner);
   IMenuList* chosen = nullptr;
   // The choice arrives as a command message posted to the editor window.
-  if (TrackPopupMenu(native, TPM_LEFTBUTTON, corner.x, corner.y, 0, window, nullptr)) {
+  BOOL tracked;
+  {
+    MutexReleaser menuWaitsOnAPerson(InstanceLock());
+    tracked = TrackPopupMenu(native, TPM_LEFTBUTTON, corner.x, corner.y, 0, window, nullptr);
+  }
+  if (tracked && window != nullptr) {
     MSG command;
     if (PeekMessageA(&command, window, WM_COMMAND, WM_COMMAND, PM_REMOVE) &&
         HIWORD(command.wParam) == 0) {

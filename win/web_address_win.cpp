@@ -13,6 +13,8 @@ constexpr INT_PTR kShellErrorLimit = 32;
 
 bool IGraphicsWin::OpenWebAddress(const char* address, const char* caption,
                                   const char* confirmation, const char* failure) {
+  // Boxes wait on a person and the shell may take seconds to start a browser.
+  MutexReleaser shellWaits(InstanceLock());
   if (confirmation != nullptr && MessageBoxA(window, confirmation, caption, MB_YESNO) != IDYES) {
     return false;
   }

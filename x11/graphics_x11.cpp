@@ -24,9 +24,12 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
   if (parentId == 0) return nullptr;
   int x = 0, y = 0, width = Width(), height = Height();
   if (window_ != nullptr) {
-    // Opening again replaces the window at the same offset and size.
-    X11WindowOffsetIn(*window_, parentId, x, y);
-    X11WindowSize(*window_, width, height);
+    // Opening again in the same parent replaces the window at the same offset
+    // and size; in another parent it starts afresh.
+    if (window_->parent == parentId) {
+      X11WindowOffsetIn(*window_, parentId, x, y);
+      X11WindowSize(*window_, width, height);
+    }
     CloseWindow(true);
   }
   auto* window = new (std::nothrow) X11EditorWindow;
@@ -42,7 +45,7 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
   }
   // The first tick repaints everything.
   for (int i = 0; i < ControlCount(); ++i) ControlAtIndex(i)->MarkDirty(false);
-  ticked_ = false;
+  frameDeadline_.Restart();
   return NativeWindow();
 }
 
@@ -52,9 +55,10 @@ void IGraphicsX11::CloseEditorWindow() {
 
 void IGraphicsX11::CloseWindow(bool endDrag) {
   if (window_ == nullptr) return;
-  if (pointerGrabbed_) {
-    ReleasePointer(XCB_CURRENT_TIME);
-    if (endDrag) HandleMouseUp(lastPointerX_, lastPointerY_, IMouseKeys{});
+  ReleasePointer(XCB_CURRENT_TIME);
+  if (endDrag) {
+    EndPointerDrag();
+    if (window_ == nullptr) return;  // the host closed us from inside that notification
   }
   RevealCursor();
   CloseX11EditorWindow(*window_);

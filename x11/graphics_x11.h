@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/heap_buffer.h"
+#include "graphics/frame_deadline.h"
 #include "graphics/graphics.h"
 #include "x11/x11_input.h"
 
@@ -11,7 +12,8 @@ struct X11EditorWindow;
 
 // The editor's window host on Linux: a child window of the host's X11 window,
 // on a connection of its own. Linux hosts give an editor no timer: their idle
-// calls drain its events and, at most once per frame, repaint what changed.
+// calls drain its events and, once per frame on a schedule of deadlines,
+// repaint what changed.
 // Everything here runs on the host's user-interface thread; the host's editor
 // calls arrive under the instance lock, and painting takes it too.
 class IGraphicsX11 : public IGraphics {
@@ -21,13 +23,18 @@ class IGraphicsX11 : public IGraphics {
 
   // ---- The window ----------------------------------------------------------
   // parent carries the host's X11 window id. Returns our window's id, or null
-  // when there is no display or no such window; nothing changes then.
+  // when there is no display or no such window; nothing changes then. The
+  // window opens at (0, 0) and the editor's size; opened again in the same
+  // parent without a close, where and as large as the earlier one stood.
   void* OpenEditorWindow(void* parent) override;
+  // Ends a drag in progress (the host hears the end of its edit), then closes.
   void CloseEditorWindow() override;
-  // Handles the window's events and runs the redraw tick when a frame is due.
+  // Handles the window's events and runs the redraw tick when a frame is due:
+  // one period after the previous frame was due (FrameDeadline).
   void IdleEditorWindow() override;
-  // Twice a frame, so a host's timer keeps the frames on time; the
-  // connection's descriptor while the window is open.
+  // Twice a frame, so a host's timer meets every deadline a frame late at
+  // most, and keeps all frames; the connection's descriptor while the window
+  // is open.
   int IdlePeriodMs() const override;
   int EventDescriptor() const override;
   // Our window's id (pointer-sized) while open, else null.
@@ -72,6 +79,11 @@ class IGraphicsX11 : public IGraphics {
 
   void* moduleHandle = nullptr;  // the plug-in library's; set by its creator
 
+ protected:
+  // The clock the redraw ticks are scheduled by, in ms: the system's
+  // monotonic clock; tests put one of their own in. Editor thread.
+  virtual int64_t NowMs() const;
+
  private:
   // Closes the window and its connection. With endDrag, a drag in progress is
   // finished first, so the host hears the end of its edit.
@@ -100,8 +112,7 @@ class IGraphicsX11 : public IGraphics {
   IBounds exposed_;                    // exposures gathered until the last of a series
   X11ClickHistory clicks_;
   bool pointerGrabbed_ = false;
-  bool ticked_ = false;  // a redraw tick ran since the window opened
-  int64_t lastTickMs_ = 0;
+  FrameDeadline frameDeadline_;  // restarted with each window
   int lastPointerX_ = 0;
   int lastPointerY_ = 0;
 };

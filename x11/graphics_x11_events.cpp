@@ -16,11 +16,6 @@ constexpr uint8_t kWheelForward = 4;
 constexpr uint8_t kWheelBackward = 5;
 constexpr uint16_t kButtonMasks = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3;
 
-int64_t MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 }  // namespace
 
 void IGraphicsX11::IdleEditorWindow() {
@@ -30,14 +25,14 @@ void IGraphicsX11::IdleEditorWindow() {
   if (window_ == nullptr) return;
   // A frame is due every 1000 / frames-per-second ms, truncated as a timer's
   // period would be; a host idling faster than that repaints no more often.
-  const int64_t period = RedrawPeriodMs(FramesPerSecond());
-  const int64_t now = MonotonicMs();
-  if (!ticked_ || now - lastTickMs_ >= period) {
-    ticked_ = true;
-    lastTickMs_ = now;
-    RedrawDirtyArea();
-  }
+  if (frameDeadline_.Due(NowMs(), RedrawPeriodMs(FramesPerSecond()))) RedrawDirtyArea();
   if (window_ != nullptr) xcb_flush(window_->connection);
+}
+
+int64_t IGraphicsX11::NowMs() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 int IGraphicsX11::IdlePeriodMs() const {
@@ -133,10 +128,7 @@ void IGraphicsX11::HandleButtonPress(const xcb_button_press_event_t& event) {
   lastPointerY_ = y;
   if (event.detail == kWheelForward || event.detail == kWheelBackward) {
     const int steps = event.detail == kWheelForward ? 1 : -1;
-    const int index = ControlAt(x, y, false);
-    if (index >= 0) {
-      ControlAtIndex(index)->PointerWheel(x, y, MouseKeysFromState(event.state, 0, false), steps);
-    }
+    HandleMouseWheel(x, y, MouseKeysFromState(event.state, 0, false), steps);
     return;
   }
   if (event.detail != kLeftButton && event.detail != kRightButton) return;
@@ -146,9 +138,8 @@ void IGraphicsX11::HandleButtonPress(const xcb_button_press_event_t& event) {
     return;
   }
   GrabPointer(event.time);
+  // A host that closes the editor as the edit begins ends it with the close.
   HandleMouseDown(x, y, keys);
-  // Closed by the host as the edit began: no release will come to end it.
-  if (window_ == nullptr) HandleMouseUp(x, y, keys);
 }
 
 void IGraphicsX11::HandleButtonRelease(const xcb_button_press_event_t& event) {
