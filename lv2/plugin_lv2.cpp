@@ -7,7 +7,7 @@
 #include "lv2/lv2_features.h"
 
 IPluginLV2::IPluginLV2(const LV2BindingHost& host, const IPluginSetup& setup)
-    : IPluginBase(setup), layout_(*host.layout), bundlePath_(host.bundlePath) {
+    : IPluginBase(setup), layout_(*host.layout) {
   SetSampleRate(host.sampleRate);
   // The effect always renders two channels; a mono plug-in connects the first
   // of each, and the second reads silence, as the VST 2.4 plug-in does in mono.

@@ -7,7 +7,8 @@
 #include "lv2/lv2_port_layout.h"
 
 // What the LV2 entry hands a new instance: which of the bundle's plug-ins it
-// is, and what the host gave instantiate.
+// is, and what the host gave instantiate (its texts and features are the
+// host's, valid only during the construction).
 struct LV2BindingHost {
   const Lv2PluginLayout* layout = nullptr;
   double sampleRate = 0.0;
@@ -50,7 +51,6 @@ class IPluginLV2 : public IPluginBase {
   void BindEditor(IEditorHooks* editor) override;
 
   const Lv2PluginLayout& Layout() const { return layout_; }
-  const char* BundlePath() const { return bundlePath_; }
 
   // Audio thread (connect_port); takes no lock. An index past the ports is
   // ignored; null disconnects.
@@ -66,7 +66,6 @@ class IPluginLV2 : public IPluginBase {
 
  private:
   const Lv2PluginLayout& layout_;
-  const char* bundlePath_;
   float* ports_[kLv2MaxPortCount] = {};
   uint32_t appliedBits_[kLv2ControlPortCount] = {};  // the port values last applied, bit for bit
   bool applied_[kLv2ControlPortCount] = {};

@@ -278,6 +278,30 @@ TEST_F(Lv2Plugin, RendersAsTheVst24PluginForTheSameInputSettingsAndNoiseState) {
   }
 }
 
+TEST_F(Lv2Plugin, RendersInPlaceWhenTheHostGivesOneBufferForInputAndOutput) {
+  // LV2 hosts may do so unless a plug-in declares lv2:inPlaceBroken.
+  constexpr int kFrames = 3000;
+  for (int p : {kStereo, kMono}) {
+    VstReference vst(kLv2Plugins[p].channels);
+    Lv2Instance lv2(p, 1);  // its own buffers unused
+    ASSERT_NE(lv2.handle(), nullptr);
+    auto shared = Signal(lv2.channels(), kFrames);
+    vst.Set(kExactSettings[0]);
+    lv2.SetControls(kExactSettings[0]);
+    vst.Seed(kNoiseState);
+    ASSERT_TRUE(lv2.SeedNoise(kNoiseState));
+    const auto expected = vst.Process(shared);
+    for (int c = 0; c < lv2.channels(); ++c) {
+      lv2.Connect(lv2.layout().FirstInputPort() + c, shared[c].data());
+      lv2.Connect(lv2.layout().FirstOutputPort() + c, shared[c].data());
+    }
+    lv2.Run(kFrames);
+    for (int c = 0; c < lv2.channels(); ++c) {
+      EXPECT_TRUE(SameSamples(shared[c], expected[c])) << kLv2Plugins[p].uri << " channel " << c;
+    }
+  }
+}
+
 TEST_F(Lv2Plugin, ControlChangesApplyFromTheNextRunsFirstFrame) {
   // Each step's controls are set before a run, as a host does, and reach the
   // effect as the VST 2.4 plug-in's setParameter values do, out-of-range and
