@@ -88,6 +88,28 @@ check_packaging() {
       failed=$((failed + 1))
     fi
   done
+  # The LV2 bundle: each library exports its one entry and needs nothing more
+  # than Grittbox.so does.
+  local lv2library entry
+  for lv2library in Grittbox.so:lv2_descriptor GrittboxUI.so:lv2ui_descriptor; do
+    library="$ROOT/dist/linux-x86_64/Grittbox.lv2/${lv2library%%:*}"
+    entry="${lv2library##*:}"
+    symbols=$(nm -D --defined-only "$library" | sed -n 's/^[0-9a-f]* [TtWwVviI] //p')
+    if [ "$symbols" = "$entry" ]; then
+      passed=$((passed + 1))
+    else
+      echo "$library exports: $(echo $symbols) (expected only $entry)"
+      failed=$((failed + 1))
+    fi
+    imports=$(objdump -p "$library" | sed -n 's/^\s*NEEDED\s*//p' |
+      grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2' || true)
+    if [ -z "$imports" ]; then
+      passed=$((passed + 1))
+    else
+      echo "$library depends on: $imports"
+      failed=$((failed + 1))
+    fi
+  done
   echo "[  PASSED  ] $passed tests."
   [ "$failed" -eq 0 ] || echo "[  FAILED  ] $failed tests."
   [ "$failed" -eq 0 ]
@@ -116,6 +138,9 @@ run_suite native-tsan xvfb-run -a "$ROOT/build/linux-tsan/bin/grittbox-tests"
 run_suite win32-wine run_wine wine "$ROOT/build/win32/bin/grittbox-tests.exe"
 run_suite win64-wine run_wine wine64 "$ROOT/build/win64/bin/grittbox-tests.exe"
 run_suite packaging check_packaging
+# The LV2 bundle in real hosts and validators (scripts/check-lv2-bundle.sh).
+run_suite lv2-hosts "$ROOT/scripts/check-lv2-bundle.sh" "$ROOT/dist/linux-x86_64/Grittbox.lv2" \
+  "$ROOT/dist/linux-x86_64/Grittbox.so" "$ROOT/build/linux-x86_64/bin/grittbox-render"
 run_suite fuzz fuzz_all
 stop_wine
 

@@ -11,10 +11,15 @@ native_packages=(
   wine wine64 xvfb xauth clang-format
   libx11-dev libxcb1-dev libxtst-dev
 )
+# LV2: the headers and schemas (lv2-dev, which also brings lv2_validate), and
+# the real hosts and validators test.sh runs on the bundle: sord_validate
+# (sordi), lv2ls, lv2info and lv2apply (lilv-utils); python3 reads and writes
+# the float WAV files they are compared with.
+lv2_packages=(lv2-dev sordi lilv-utils python3)
 i386_packages=(wine32:i386)
 
 missing=()
-for package in "${native_packages[@]}" "${i386_packages[@]}"; do
+for package in "${native_packages[@]}" "${lv2_packages[@]}" "${i386_packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
