@@ -1,11 +1,12 @@
 // grittbox-vst-bench: times any VST 2.4 library through its exported entry, as
 // a host runs it: all parameters at 60 %, a stereo sine through
-// processReplacing, block sizes 64, 512 and 4096. The same program is built
-// for every target, so the Windows libraries are timed the same way under
-// Wine. Prints one line per block size: the fastest and the median of the
-// timed rounds, in nanoseconds per channel-sample.
+// processReplacing (or, with --double, processDoubleReplacing), block sizes
+// 64, 512 and 4096. The same program is built for every target, so the
+// Windows libraries are timed the same way under Wine. Prints one line per
+// block size: the fastest and the median of the timed rounds, in nanoseconds
+// per channel-sample.
 //
-//   grittbox-vst-bench LIBRARY [--label NAME] [--rounds N] [--seconds S]
+//   grittbox-vst-bench LIBRARY [--label NAME] [--rounds N] [--seconds S] [--double]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,7 +29,8 @@ struct BenchOptions {
   std::string library;
   std::string label;
   int rounds = 15;
-  double seconds = 0.1;  // per round
+  double seconds = 0.1;     // per round
+  bool doublePath = false;  // processDoubleReplacing instead of processReplacing
 };
 
 bool ParseOptions(int argc, char** argv, BenchOptions& options) {
@@ -41,6 +43,8 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--seconds" && hasValue) {
       options.seconds = std::max(0.001, std::atof(argv[++i]));
+    } else if (arg == "--double") {
+      options.doublePath = true;
     } else if (options.library.empty() && arg.rfind("--", 0) != 0) {
       options.library = arg;
     } else {
@@ -51,8 +55,18 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
   return !options.library.empty();
 }
 
+// One host block through the entry of the sample type's path.
+void ProcessHostBlock(LoadedPlugin& plugin, float** inputs, float** outputs, int frames) {
+  plugin.ProcessReplacing(inputs, outputs, frames);
+}
+void ProcessHostBlock(LoadedPlugin& plugin, double** inputs, double** outputs, int frames) {
+  AEffect& effect = plugin.Effect();
+  effect.processDoubleReplacing(&effect, inputs, outputs, frames);
+}
+
 // One instance, playing at one block size with every parameter at 60 %, and
 // its buffers.
+template <typename Sample>
 class TimedInstance {
  public:
   TimedInstance(LoadedPlugin& plugin, int frames) : plugin_(plugin), frames_(frames) {
@@ -60,8 +74,8 @@ class TimedInstance {
     for (int i = 0; i < plugin_.ParamCount(); ++i) plugin_.SetParameter(i, kParamValue);
     const int inputs = std::max(plugin_.InputCount(), 0);
     const int outputs = std::max(plugin_.OutputCount(), 0);
-    in_.assign(inputs, std::vector<float>(frames));
-    out_.assign(outputs, std::vector<float>(frames));
+    in_.assign(inputs, std::vector<Sample>(frames));
+    out_.assign(outputs, std::vector<Sample>(frames));
     for (int c = 0; c < inputs; ++c) {
       for (int s = 0; s < frames; ++s) in_[c][s] = 0.8f * std::sin(0.013f * (c + 1) * s);
       inPointers_.push_back(in_[c].data());
@@ -75,19 +89,20 @@ class TimedInstance {
   bool Usable() const { return !out_.empty(); }
   int ChannelSamplesPerBlock() const { return frames_ * static_cast<int>(out_.size()); }
   void ProcessBlock() {
-    plugin_.ProcessReplacing(inPointers_.data(), outPointers_.data(), frames_);
+    ProcessHostBlock(plugin_, inPointers_.data(), outPointers_.data(), frames_);
   }
-  float Checksum() const { return out_.empty() ? 0.0f : out_[0][frames_ - 1]; }
+  float Checksum() const { return out_.empty() ? 0.0f : static_cast<float>(out_[0][frames_ - 1]); }
 
  private:
   LoadedPlugin& plugin_;
   int frames_;
-  std::vector<std::vector<float>> in_, out_;
-  std::vector<float*> inPointers_, outPointers_;
+  std::vector<std::vector<Sample>> in_, out_;
+  std::vector<Sample*> inPointers_, outPointers_;
 };
 
 // Nanoseconds per channel-sample of each timed round.
-std::vector<double> TimeRounds(TimedInstance& instance, const BenchOptions& options) {
+template <typename Sample>
+std::vector<double> TimeRounds(TimedInstance<Sample>& instance, const BenchOptions& options) {
   // Settle caches, branch history and clocks before timing.
   for (int i = 0; i < 200; ++i) instance.ProcessBlock();
   // Blocks per round from a trial, so every round lasts about the same time.
@@ -111,25 +126,14 @@ std::vector<double> TimeRounds(TimedInstance& instance, const BenchOptions& opti
   }
   return perChannelSample;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  BenchOptions options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: %s LIBRARY [--label NAME] [--rounds N] [--seconds S]\n"
-                 "Times a VST 2.4 library's processReplacing through its exported entry.\n",
-                 argv[0]);
-    return 2;
-  }
-  LoadedPlugin::LoadResult loaded = LoadedPlugin::Load(options.library);
-  if (!loaded.plugin) {
-    std::fprintf(stderr, "%s\n", loaded.error.c_str());
-    return 1;
-  }
+// Times every block size on the sample type's path; prints a line for each.
+// The exit code of main.
+template <typename Sample>
+int TimeBlockSizes(LoadedPlugin& plugin, const BenchOptions& options) {
   float checksum = 0.0f;
   for (int frames : kBlockSizes) {
-    TimedInstance instance(*loaded.plugin, frames);
+    TimedInstance<Sample> instance(plugin, frames);
     if (!instance.Usable()) {
       std::fprintf(stderr, "%s: the plug-in has no outputs\n", options.library.c_str());
       return 1;
@@ -143,4 +147,30 @@ int main(int argc, char** argv) {
   }
   // The output is used, so no compiler may drop the work.
   return std::isnan(checksum) ? 3 : 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchOptions options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: %s LIBRARY [--label NAME] [--rounds N] [--seconds S] [--double]\n"
+                 "Times a VST 2.4 library's processReplacing (or processDoubleReplacing)\n"
+                 "through its exported entry.\n",
+                 argv[0]);
+    return 2;
+  }
+  LoadedPlugin::LoadResult loaded = LoadedPlugin::Load(options.library);
+  if (!loaded.plugin) {
+    std::fprintf(stderr, "%s\n", loaded.error.c_str());
+    return 1;
+  }
+  if (!options.doublePath) return TimeBlockSizes<float>(*loaded.plugin, options);
+  const AEffect& effect = loaded.plugin->Effect();
+  if ((effect.flags & effFlagsCanDoubleReplacing) == 0 ||
+      effect.processDoubleReplacing == nullptr) {
+    std::fprintf(stderr, "%s: no processDoubleReplacing\n", options.library.c_str());
+    return 1;
+  }
+  return TimeBlockSizes<double>(*loaded.plugin, options);
 }

@@ -1,6 +1,7 @@
 #include "core/host_block.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/plugin_base.h"
 
@@ -14,6 +15,39 @@ int ConnectedPorts(const IPluginBase& plugin, bool inputs) {
     connected += (inputs ? plugin.InputPort(i) : plugin.OutputPort(i))->connected ? 1 : 0;
   }
   return connected;
+}
+
+bool Overlapping(const float* a, const float* b, int frames) {
+  const auto first = reinterpret_cast<uintptr_t>(a);
+  const auto second = reinterpret_cast<uintptr_t>(b);
+  const uintptr_t bytes = static_cast<uintptr_t>(frames) * sizeof(float);
+  return first < second + bytes && second < first + bytes;
+}
+
+// Whether the host's buffers can go to RenderFloat as they are, over the whole
+// block: every port connected and given a buffer, and each output clear of
+// every other buffer, except its own input, which it may be exactly (in place).
+bool ServesFloatDirectly(const IPluginBase& plugin, float* const* inputs, float* const* outputs,
+                         int start, int frames) {
+  const int ins = plugin.InputCount();
+  const int outs = plugin.OutputCount();
+  if (ins > kMaxPorts || outs > kMaxPorts) return false;
+  if (ConnectedPorts(plugin, true) != ins || ConnectedPorts(plugin, false) != outs) return false;
+  for (int j = 0; j < ins; ++j) {
+    if (inputs[j] == nullptr) return false;
+  }
+  for (int k = 0; k < outs; ++k) {
+    if (outputs[k] == nullptr) return false;
+    const float* out = outputs[k] + start;
+    for (int j = 0; j < ins; ++j) {
+      const bool inPlace = j == k && outputs[k] == inputs[j];
+      if (!inPlace && Overlapping(out, inputs[j] + start, frames)) return false;
+    }
+    for (int j = 0; j < k; ++j) {
+      if (Overlapping(out, outputs[j] + start, frames)) return false;
+    }
+  }
+  return true;
 }
 
 template <typename Sample, typename RenderPiece>
@@ -50,13 +84,15 @@ int ConnectedOutputCount(const IPluginBase& plugin) {
 
 bool RenderHostBlock(IPluginBase& plugin, float* const* inputs, float* const* outputs, int start,
                      int frames, bool accumulate) {
+  // Decided once for the block: the host's buffers straight into the effect,
+  // or, for anything else, converted through the scratch buffers.
+  const bool direct = inputs != nullptr && outputs != nullptr && start >= 0 && frames > 0 &&
+                      ServesFloatDirectly(plugin, inputs, outputs, start, frames);
   return RunPieces(plugin, inputs, outputs, start, frames, [&](float** in, float** out, int n) {
-    plugin.AttachInputsFloat(plugin.InputCount(), in, n);
-    plugin.AttachOutputsFloat(plugin.OutputCount(), out);
-    if (accumulate) {
-      plugin.RenderFloatAccumulating(n);
+    if (direct) {
+      plugin.RenderFloat(in, out, n, accumulate);
     } else {
-      plugin.RenderFloatReplacing(n);
+      plugin.IPluginBase::RenderFloat(in, out, n, accumulate);
     }
   });
 }
