@@ -2,31 +2,62 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/plugin_base.h"
 
 namespace {
 constexpr int kMaxPorts = 64;
 
-int ConnectedPorts(const IPluginBase& plugin, bool inputs) {
+// The number of connected ports; numbers, when given, receives the port index
+// of each, in order (the order of a host's buffer arrays).
+int ConnectedPorts(const IPluginBase& plugin, bool inputs, int* numbers = nullptr) {
   const int count = std::min(inputs ? plugin.InputCount() : plugin.OutputCount(), kMaxPorts);
   int connected = 0;
   for (int i = 0; i < count; ++i) {
-    connected += (inputs ? plugin.InputPort(i) : plugin.OutputPort(i))->connected ? 1 : 0;
+    if (!(inputs ? plugin.InputPort(i) : plugin.OutputPort(i))->connected) continue;
+    if (numbers != nullptr) numbers[connected] = i;
+    ++connected;
   }
   return connected;
 }
 
-bool Overlapping(const float* a, const float* b, int frames) {
+template <typename Sample>
+bool Overlapping(const Sample* a, const Sample* b, int frames) {
   const auto first = reinterpret_cast<uintptr_t>(a);
   const auto second = reinterpret_cast<uintptr_t>(b);
-  const uintptr_t bytes = static_cast<uintptr_t>(frames) * sizeof(float);
+  const uintptr_t bytes = static_cast<uintptr_t>(frames) * sizeof(Sample);
   return first < second + bytes && second < first + bytes;
 }
 
-// Whether the host's buffers can go to RenderFloat as they are, over the whole
-// block: every port connected and given a buffer, and each output clear of
-// every other buffer, except its own input, which it may be exactly (in place).
+// Whether writing an output of the block could change what the effect has
+// still to read or write elsewhere: an output overlapping an input other than
+// its own port's (which it may be exactly: in place) or, when outputsApart,
+// another output. The arrays hold one buffer per connected port.
+template <typename Sample>
+bool OutputsClash(const IPluginBase& plugin, Sample* const* inputs, Sample* const* outputs,
+                  int start, int frames, bool outputsApart) {
+  int inPorts[kMaxPorts];
+  int outPorts[kMaxPorts];
+  const int ins = ConnectedPorts(plugin, true, inPorts);
+  const int outs = ConnectedPorts(plugin, false, outPorts);
+  for (int k = 0; k < outs; ++k) {
+    if (outputs[k] == nullptr) continue;
+    const Sample* out = outputs[k] + start;
+    for (int j = 0; j < ins; ++j) {
+      if (inputs[j] == nullptr) continue;
+      const bool inPlace = inPorts[j] == outPorts[k] && outputs[k] == inputs[j];
+      if (!inPlace && Overlapping(out, inputs[j] + start, frames)) return true;
+    }
+    for (int j = 0; j < k && outputsApart; ++j) {
+      if (outputs[j] != nullptr && Overlapping(out, outputs[j] + start, frames)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the host's float buffers can go to RenderFloat as they are, over the
+// whole block: every port connected and given a buffer, no output clashing.
 bool ServesFloatDirectly(const IPluginBase& plugin, float* const* inputs, float* const* outputs,
                          int start, int frames) {
   const int ins = plugin.InputCount();
@@ -38,16 +69,20 @@ bool ServesFloatDirectly(const IPluginBase& plugin, float* const* inputs, float*
   }
   for (int k = 0; k < outs; ++k) {
     if (outputs[k] == nullptr) return false;
-    const float* out = outputs[k] + start;
-    for (int j = 0; j < ins; ++j) {
-      const bool inPlace = j == k && outputs[k] == inputs[j];
-      if (!inPlace && Overlapping(out, inputs[j] + start, frames)) return false;
-    }
-    for (int j = 0; j < k; ++j) {
-      if (Overlapping(out, outputs[j] + start, frames)) return false;
-    }
   }
-  return true;
+  return !OutputsClash(plugin, inputs, outputs, start, frames, true);
+}
+
+// Points each host input of a piece at a copy in its port's scratch buffer.
+void CopyInputsToScratch(const IPluginBase& plugin, double** inputs, int frames) {
+  int ports[kMaxPorts];
+  const int ins = ConnectedPorts(plugin, true, ports);
+  for (int k = 0; k < ins; ++k) {
+    if (inputs[k] == nullptr) continue;
+    double* copy = plugin.InputPort(ports[k])->ScratchSamples();
+    std::memcpy(copy, inputs[k], static_cast<size_t>(frames) * sizeof(double));
+    inputs[k] = copy;
+  }
 }
 
 template <typename Sample, typename RenderPiece>
@@ -99,7 +134,12 @@ bool RenderHostBlock(IPluginBase& plugin, float* const* inputs, float* const* ou
 
 bool RenderHostBlock(IPluginBase& plugin, double* const* inputs, double* const* outputs, int start,
                      int frames) {
+  // Decided once for the block: outputs that would overwrite another
+  // channel's input before the effect has read it leave the inputs copied.
+  const bool copyInputs = inputs != nullptr && outputs != nullptr && start >= 0 && frames > 0 &&
+                          OutputsClash(plugin, inputs, outputs, start, frames, false);
   return RunPieces(plugin, inputs, outputs, start, frames, [&](double** in, double** out, int n) {
+    if (copyInputs) CopyInputsToScratch(plugin, in, n);
     plugin.AttachInputsDouble(plugin.InputCount(), in);
     plugin.AttachOutputsDouble(plugin.OutputCount(), out);
     plugin.RenderDouble(plugin.InputBuffers(), plugin.OutputBuffers(), n);

@@ -11,7 +11,8 @@ class IPluginBase;
 // A float block whose buffers the effect can use as they are (every port
 // connected and given one, no output overlapping another buffer unless it is
 // exactly its own input) goes to the plug-in's RenderFloat; any other through
-// the scratch buffers. Both give the same samples.
+// the scratch buffers. Both give the same samples. A double block whose
+// outputs overlap another port's input is rendered from copies of its inputs.
 // False when nothing could be rendered (no frames, no buffers, no scratch).
 // Audio thread, under the instance lock.
 bool RenderHostBlock(IPluginBase& plugin, float* const* inputs, float* const* outputs, int start,

@@ -1,5 +1,7 @@
-// How RenderHostBlock hands a host's float block to the plug-in: straight to
-// its RenderFloat when the buffers allow it, else through the scratch buffers.
+// How RenderHostBlock hands a host's block to the plug-in: a float block
+// straight to its RenderFloat when the buffers allow it, else through the
+// scratch buffers; a double block from copies of its inputs when an output
+// would overwrite another channel's input first.
 #include "core/host_block.h"
 
 #include <gtest/gtest.h>
@@ -99,5 +101,39 @@ TEST(HostBlock, FloatBlocksGoStraightToThePluginOnlyWhenTheBuffersAllowIt) {
       done += piece.frames;
     }
     EXPECT_EQ(done, c.frames);
+  }
+}
+
+TEST(HostBlock, DoubleOutputsOnTheOtherChannelsInputsGetTheirOwnChannel) {
+  // The default render passes each input through to its output, channel by
+  // channel: written straight, output 0 would overwrite input 1 before
+  // channel 1 is read.
+  const struct {
+    const char* name;
+    int outputOnInput[2];  // the input buffer each output is, or -1 for its own
+  } cases[] = {{"crossed", {1, 0}}, {"one crossed", {1, -1}}, {"in place", {0, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlugin plugin(TestPlugin::Setup());
+    plugin.SetMaxBlockSize(16);
+    plugin.ConnectInputs(0, 2, true);
+    plugin.ConnectOutputs(0, 2, true);
+    constexpr int kFrames = 40;  // pieces of 16: the copies are per piece
+    std::vector<double> left(kFrames), right(kFrames), own[2];
+    for (int i = 0; i < kFrames; ++i) {
+      left[i] = 0.01 * i;
+      right[i] = -0.02 * i;
+    }
+    const std::vector<double> original[] = {left, right};
+    double* in[] = {left.data(), right.data()};
+    double* out[2];
+    for (int k = 0; k < 2; ++k) {
+      own[k].assign(kFrames, 7.0);
+      out[k] = c.outputOnInput[k] < 0 ? own[k].data() : in[c.outputOnInput[k]];
+    }
+    ASSERT_TRUE(RenderHostBlock(plugin, in, out, 0, kFrames));
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(std::vector<double>(out[k], out[k] + kFrames), original[k]) << "output " << k;
+    }
   }
 }

@@ -415,3 +415,28 @@ TEST_F(Vst2Entry, FloatEntriesGiveTheDoublePathNarrowed) {
     }
   }
 }
+
+TEST_F(Vst2Entry, DoubleOutputsCrossedOntoTheInputsGiveWhatSeparateOnesGive) {
+  constexpr int kFrames = 700;  // longer than announced, so the copies go piece by piece
+  std::vector<double> results[2][2];
+  for (const bool crossed : {false, true}) {
+    PluginInstance plugin;
+    plugin.Open(44100.0f, 256);
+    plugin.SetPercent(30, 73, 100, 100, 80);
+    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+      left[i] = std::sin(0.05 * i);
+      right[i] = std::cos(0.031 * i);
+    }
+    double* inputs[] = {left.data(), right.data()};
+    double* outputs[] = {crossed ? right.data() : outLeft.data(),
+                         crossed ? left.data() : outRight.data()};
+    ASSERT_EQ(plugin.Dispatch(effVendorSpecific, kRandomStateIndex, 77), 0xBEEF);
+    plugin->processDoubleReplacing(plugin.get(), inputs, outputs, kFrames);
+    for (int c = 0; c < 2; ++c) {
+      results[crossed][c].assign(outputs[c], outputs[c] + kFrames);
+    }
+  }
+  EXPECT_EQ(results[1][0], results[0][0]);
+  EXPECT_EQ(results[1][1], results[0][1]);
+}
