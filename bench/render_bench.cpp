@@ -1,7 +1,7 @@
 // Cost of the effect per channel-sample, through its render routines and through
 // the effect record as a host calls it, at three block sizes; and beside them
-// what bounds the render from below: the hold counter's chain of additions
-// alone, and the float path's widening and narrowing alone.
+// the hold counter's chain of additions alone, below which no render can go,
+// and the float path's widening and narrowing on their own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
