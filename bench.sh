@@ -80,10 +80,12 @@ win_dll() { echo "$ROOT/build/$1/bin/Grittbox.dll"; }
 } | tee "$table"
 stop_wine
 
-# The median at block 512 of the lines whose label is exactly $1.
+# The median at block 512 of the lines whose label is exactly $1 (Windows
+# programs end their lines with a carriage return).
 median512() {
-  awk -v label="$1" 'index($0, label " ") == 1 && substr($0, length(label) + 1) ~ /^ +block +512 / \
-    { print $NF }' "$table"
+  awk -v label="$1" '{ sub(/\r$/, "") }
+    index($0, label " ") == 1 && substr($0, length(label) + 1) ~ /^ +block +512 / { print $NF }' \
+    "$table"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else print "?" }'; }
 echo
