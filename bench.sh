@@ -58,7 +58,7 @@ if [ -z "$(find_mabitcrush)" ]; then
   fi
 fi
 mabitcrush="$(find_mabitcrush)"
-[ -n "$mabitcrush" ] && peers=("$mabitcrush" "${peers[@]}")
+if [ -n "$mabitcrush" ]; then peers=("$mabitcrush" "${peers[@]}"); fi
 
 echo "== grittbox-vst-bench: through the exported entry, parameters at 60 %"
 table="$ROOT/build/vst-bench.txt"
