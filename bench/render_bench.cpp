@@ -1,5 +1,7 @@
-// Cost of the effect per channel-sample, through its render routine and through
-// the effect record as a host calls it, at three block sizes.
+// Cost of the effect per channel-sample, through its render routines and through
+// the effect record as a host calls it, at three block sizes; and beside them
+// the hold counter's chain of additions alone, below which no render can go,
+// and the float path's widening and narrowing on their own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -49,6 +51,65 @@ void RenderDouble(benchmark::State& state) {
   ReportPerChannelSample(state, frames);
 }
 
+void RenderFloat(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  Grittbox effect(nullptr);
+  effect.SetMaxBlockSize(frames);
+  SetAllParams(effect);
+  std::vector<float> left(frames), right(frames), outLeft(frames), outRight(frames);
+  FillSignal(left, right);
+  float* inputs[] = {left.data(), right.data()};
+  float* outputs[] = {outLeft.data(), outRight.data()};
+  for (auto _ : state) {
+    effect.RenderFloat(inputs, outputs, frames, false);
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerChannelSample(state, frames);
+}
+
+// The sample-and-hold's counter as the chain advances it, one dependent
+// addition per channel-sample (two when it is due), with nothing else: no
+// render of the chain can run faster than this.
+void HoldCounterAlone(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  Grittbox effect(nullptr);
+  SetAllParams(effect);
+  const double step = effect.Coefficient().holdStep;
+  double counter = 1.0;
+  for (auto _ : state) {
+    for (int i = 0; i < 2 * frames; ++i) {
+      if (counter >= 1.0) counter = counter - 1.0;
+      counter = counter + step;
+    }
+    benchmark::DoNotOptimize(counter);
+  }
+  ReportPerChannelSample(state, frames);
+}
+
+// What the float path adds to the double one when it stands alone: each input
+// widened to double and each result narrowed back to float.
+void WidenAndNarrowAlone(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  std::vector<float> left(frames), right(frames), outLeft(frames), outRight(frames);
+  std::vector<double> wideLeft(frames), wideRight(frames);
+  FillSignal(left, right);
+  for (auto _ : state) {
+    for (int i = 0; i < frames; ++i) {
+      wideLeft[i] = left[i];
+      wideRight[i] = right[i];
+    }
+    benchmark::ClobberMemory();
+    for (int i = 0; i < frames; ++i) {
+      outLeft[i] = static_cast<float>(wideLeft[i]);
+      outRight[i] = static_cast<float>(wideRight[i]);
+    }
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerChannelSample(state, frames);
+}
+
 void ProcessReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   Grittbox effect(nullptr);
@@ -69,5 +130,8 @@ void ProcessReplacing(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(RenderDouble)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(RenderFloat)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(HoldCounterAlone)->Arg(512);
+BENCHMARK(WidenAndNarrowAlone)->Arg(512);
 BENCHMARK(ProcessReplacing)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK_MAIN();

@@ -1,16 +1,18 @@
 // grittbox-vst-bench: times any VST 2.4 library through its exported entry, as
 // a host runs it: all parameters at 60 %, a stereo sine through
-// processReplacing, block sizes 64, 512 and 4096. The same program is built
-// for every target, so the Windows libraries are timed the same way under
-// Wine. Prints one line per block size: the fastest and the median of the
-// timed rounds, in nanoseconds per channel-sample.
+// processReplacing (or, with --double, processDoubleReplacing), block sizes
+// 64, 512 and 4096. The same program is built for every target, so the
+// Windows libraries are timed the same way under Wine. Prints one line per
+// block size: the fastest and the median of the timed rounds, in nanoseconds
+// per channel-sample.
 //
-// With --double-path it times processDoubleReplacing at block 512 instead,
+// With --tiny-inputs it times processDoubleReplacing at block 512 instead,
 // for the same sine at three amplitudes: 0.8, 1e-310 (denormal inputs) and
 // 1e-158 (normal inputs whose squares underflow), then the ratio of each tiny
 // amplitude's median to the normal tone's. Tiny numbers must not stall.
 //
-//   grittbox-vst-bench LIBRARY [--label NAME] [--rounds N] [--seconds S] [--double-path]
+//   grittbox-vst-bench LIBRARY [--label NAME] [--rounds N] [--seconds S]
+//                      [--double | --tiny-inputs]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,18 +30,18 @@ using Clock = std::chrono::steady_clock;
 constexpr float kSampleRate = 44100.0f;
 constexpr float kParamValue = 0.6f;
 constexpr int kBlockSizes[] = {64, 512, 4096};
-constexpr int kDoublePathBlock = 512;
+constexpr int kTinyInputsBlock = 512;
 constexpr double kToneAmplitude = 0.8;
 constexpr double kDenormalAmplitude = 1e-310;
 constexpr double kUnderflowAmplitude = 1e-158;
-constexpr VstInt32 kCanDoubleReplacing = 1 << 12;
 
 struct BenchOptions {
   std::string library;
   std::string label;
   int rounds = 15;
-  double seconds = 0.1;  // per round
-  bool doublePath = false;
+  double seconds = 0.1;     // per round
+  bool doublePath = false;  // processDoubleReplacing instead of processReplacing
+  bool tinyInputs = false;  // the double path with normal, denormal and underflowing inputs
 };
 
 bool ParseOptions(int argc, char** argv, BenchOptions& options) {
@@ -52,8 +54,11 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--seconds" && hasValue) {
       options.seconds = std::max(0.001, std::atof(argv[++i]));
-    } else if (arg == "--double-path") {
+    } else if (arg == "--double") {
       options.doublePath = true;
+    } else if (arg == "--tiny-inputs") {
+      options.doublePath = true;
+      options.tinyInputs = true;
     } else if (options.library.empty() && arg.rfind("--", 0) != 0) {
       options.library = arg;
     } else {
@@ -64,9 +69,17 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
   return !options.library.empty();
 }
 
+// One host block through the entry of the sample type's path.
+void ProcessHostBlock(LoadedPlugin& plugin, float** inputs, float** outputs, int frames) {
+  plugin.ProcessReplacing(inputs, outputs, frames);
+}
+void ProcessHostBlock(LoadedPlugin& plugin, double** inputs, double** outputs, int frames) {
+  AEffect& effect = plugin.Effect();
+  effect.processDoubleReplacing(&effect, inputs, outputs, frames);
+}
+
 // One instance, playing at one block size with every parameter at 60 %, and
-// its buffers: a stereo sine of the given amplitude through processReplacing
-// (float) or processDoubleReplacing (double).
+// its buffers: a stereo sine of the given amplitude.
 template <typename Sample>
 class TimedInstance {
  public:
@@ -92,8 +105,10 @@ class TimedInstance {
 
   bool Usable() const { return !out_.empty(); }
   int ChannelSamplesPerBlock() const { return frames_ * static_cast<int>(out_.size()); }
-  void ProcessBlock();
-  double Checksum() const { return out_.empty() ? 0.0 : out_[0][frames_ - 1]; }
+  void ProcessBlock() {
+    ProcessHostBlock(plugin_, inPointers_.data(), outPointers_.data(), frames_);
+  }
+  double Checksum() const { return out_.empty() ? 0.0 : static_cast<double>(out_[0][frames_ - 1]); }
 
  private:
   LoadedPlugin& plugin_;
@@ -101,17 +116,6 @@ class TimedInstance {
   std::vector<std::vector<Sample>> in_, out_;
   std::vector<Sample*> inPointers_, outPointers_;
 };
-
-template <>
-void TimedInstance<float>::ProcessBlock() {
-  plugin_.ProcessReplacing(inPointers_.data(), outPointers_.data(), frames_);
-}
-
-template <>
-void TimedInstance<double>::ProcessBlock() {
-  AEffect& effect = plugin_.Effect();
-  effect.processDoubleReplacing(&effect, inPointers_.data(), outPointers_.data(), frames_);
-}
 
 // Nanoseconds per channel-sample of each timed round.
 template <typename Sample>
@@ -140,64 +144,13 @@ std::vector<double> TimeRounds(TimedInstance<Sample>& instance, const BenchOptio
   return perChannelSample;
 }
 
-// The double path at one block size for the three amplitudes; the ratios
-// show whether tiny numbers stall processing. Returns the exit status.
-int TimeDoublePath(LoadedPlugin& plugin, const BenchOptions& options) {
-  if ((plugin.Effect().flags & kCanDoubleReplacing) == 0 ||
-      plugin.Effect().processDoubleReplacing == nullptr) {
-    std::fprintf(stderr, "%s: the plug-in has no 64-bit processing\n", options.library.c_str());
-    return 1;
-  }
-  const struct {
-    const char* name;
-    double amplitude;
-  } inputs[] = {{"tone 0.8", kToneAmplitude},
-                {"tone 1e-310", kDenormalAmplitude},
-                {"tone 1e-158", kUnderflowAmplitude}};
-  double medians[3] = {};
-  double checksum = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    TimedInstance<double> instance(plugin, kDoublePathBlock, inputs[k].amplitude);
-    if (!instance.Usable()) {
-      std::fprintf(stderr, "%s: the plug-in has no outputs\n", options.library.c_str());
-      return 1;
-    }
-    std::vector<double> rounds = TimeRounds(instance, options);
-    std::sort(rounds.begin(), rounds.end());
-    medians[k] = rounds[rounds.size() / 2];
-    std::printf("%-24s double block %5d  %-12s ns/channel-sample  min %7.3f  median %7.3f\n",
-                options.label.c_str(), kDoublePathBlock, inputs[k].name, rounds.front(),
-                medians[k]);
-    std::fflush(stdout);
-    checksum += instance.Checksum();
-  }
-  for (int k = 1; k < 3; ++k) {
-    std::printf("%-24s double block %5d  %-12s / tone 0.8: %.2f\n", options.label.c_str(),
-                kDoublePathBlock, inputs[k].name, medians[0] > 0 ? medians[k] / medians[0] : 0.0);
-  }
-  return std::isnan(checksum) ? 3 : 0;
-}
-}  // namespace
-
-int main(int argc, char** argv) {
-  BenchOptions options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: %s LIBRARY [--label NAME] [--rounds N] [--seconds S] [--double-path]\n"
-                 "Times a VST 2.4 library's processReplacing through its exported entry;\n"
-                 "with --double-path, processDoubleReplacing with normal and tiny inputs.\n",
-                 argv[0]);
-    return 2;
-  }
-  LoadedPlugin::LoadResult loaded = LoadedPlugin::Load(options.library);
-  if (!loaded.plugin) {
-    std::fprintf(stderr, "%s\n", loaded.error.c_str());
-    return 1;
-  }
-  if (options.doublePath) return TimeDoublePath(*loaded.plugin, options);
+// Times every block size on the sample type's path; prints a line for each.
+// The exit code of main.
+template <typename Sample>
+int TimeBlockSizes(LoadedPlugin& plugin, const BenchOptions& options) {
   double checksum = 0.0;
   for (int frames : kBlockSizes) {
-    TimedInstance<float> instance(*loaded.plugin, frames);
+    TimedInstance<Sample> instance(plugin, frames);
     if (!instance.Usable()) {
       std::fprintf(stderr, "%s: the plug-in has no outputs\n", options.library.c_str());
       return 1;
@@ -211,4 +164,66 @@ int main(int argc, char** argv) {
   }
   // The output is used, so no compiler may drop the work.
   return std::isnan(checksum) ? 3 : 0;
+}
+
+// The double path at one block size for the three amplitudes; the ratios
+// show whether tiny numbers stall processing. The exit code of main.
+int TimeTinyInputs(LoadedPlugin& plugin, const BenchOptions& options) {
+  const struct {
+    const char* name;
+    double amplitude;
+  } inputs[] = {{"tone 0.8", kToneAmplitude},
+                {"tone 1e-310", kDenormalAmplitude},
+                {"tone 1e-158", kUnderflowAmplitude}};
+  double medians[3] = {};
+  double checksum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    TimedInstance<double> instance(plugin, kTinyInputsBlock, inputs[k].amplitude);
+    if (!instance.Usable()) {
+      std::fprintf(stderr, "%s: the plug-in has no outputs\n", options.library.c_str());
+      return 1;
+    }
+    std::vector<double> rounds = TimeRounds(instance, options);
+    std::sort(rounds.begin(), rounds.end());
+    medians[k] = rounds[rounds.size() / 2];
+    std::printf("%-24s double block %5d  %-12s ns/channel-sample  min %7.3f  median %7.3f\n",
+                options.label.c_str(), kTinyInputsBlock, inputs[k].name, rounds.front(),
+                medians[k]);
+    std::fflush(stdout);
+    checksum += instance.Checksum();
+  }
+  for (int k = 1; k < 3; ++k) {
+    std::printf("%-24s double block %5d  %-12s / tone 0.8: %.2f\n", options.label.c_str(),
+                kTinyInputsBlock, inputs[k].name, medians[0] > 0 ? medians[k] / medians[0] : 0.0);
+  }
+  return std::isnan(checksum) ? 3 : 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchOptions options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: %s LIBRARY [--label NAME] [--rounds N] [--seconds S]\n"
+                 "          [--double | --tiny-inputs]\n"
+                 "Times a VST 2.4 library's processReplacing (or processDoubleReplacing)\n"
+                 "through its exported entry; with --tiny-inputs, processDoubleReplacing\n"
+                 "with normal and tiny inputs.\n",
+                 argv[0]);
+    return 2;
+  }
+  LoadedPlugin::LoadResult loaded = LoadedPlugin::Load(options.library);
+  if (!loaded.plugin) {
+    std::fprintf(stderr, "%s\n", loaded.error.c_str());
+    return 1;
+  }
+  if (!options.doublePath) return TimeBlockSizes<float>(*loaded.plugin, options);
+  const AEffect& effect = loaded.plugin->Effect();
+  if ((effect.flags & effFlagsCanDoubleReplacing) == 0 ||
+      effect.processDoubleReplacing == nullptr) {
+    std::fprintf(stderr, "%s: no processDoubleReplacing\n", options.library.c_str());
+    return 1;
+  }
+  if (options.tinyInputs) return TimeTinyInputs(*loaded.plugin, options);
+  return TimeBlockSizes<double>(*loaded.plugin, options);
 }

@@ -113,6 +113,16 @@ void IPluginBase::RenderDouble(double** inputs, double** outputs, int frames) {
   }
 }
 
+void IPluginBase::RenderFloat(float** inputs, float** outputs, int frames, bool accumulate) {
+  AttachInputsFloat(InputCount(), inputs, frames);
+  AttachOutputsFloat(OutputCount(), outputs);
+  if (accumulate) {
+    RenderFloatAccumulating(frames);
+  } else {
+    RenderFloatReplacing(frames);
+  }
+}
+
 void IPluginBase::HandleMidiMessage(const IMidiShortMessage& message) {
   EmitMidiMessage(message);
 }

@@ -37,6 +37,14 @@ class IPluginBase {
   // Audio thread, under the instance lock. Default: inputs pass through to the
   // outputs of the same index; other outputs are zero.
   virtual void RenderDouble(double** inputs, double** outputs, int frames);
+  // Audio thread, under the instance lock. A piece of a host's 32-bit block,
+  // no longer than BlockSize(), whose buffers the effect may use as they are:
+  // one per port, every port connected, and each output overlapping no other
+  // buffer except the input of its own index, which it may be exactly.
+  // Accumulating adds each result, in float, to what the output holds.
+  // Default: through the scratch buffers and RenderDouble; an effect replaces
+  // it to widen and narrow inside its own pass, with the same results.
+  virtual void RenderFloat(float** inputs, float** outputs, int frames, bool accumulate);
   // Editor thread.
   virtual void EditorOpened() {}
   virtual void EditorClosed() {}

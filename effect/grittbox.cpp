@@ -78,6 +78,14 @@ void Grittbox::RenderDouble(double** inputs, double** outputs, int frames) {
   NoiseGenerator::Put(noise);
 }
 
+void Grittbox::RenderFloat(float** inputs, float** outputs, int frames, bool accumulate) {
+  if (frames <= 0) return;
+  uint32_t noise = NoiseGenerator::Take();
+  RunSoundChain(coefficients_, state_, noise, inputs[0], inputs[1], outputs[0], outputs[1], frames,
+                accumulate);
+  NoiseGenerator::Put(noise);
+}
+
 bool Grittbox::SetRandomState(uint32_t state) {
   MutexHolder hold(Lock());
   NoiseGenerator::Reset(state);

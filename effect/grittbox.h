@@ -24,6 +24,9 @@ class Grittbox : public IPluginBinding {
   // Audio thread, under the instance lock. Uses the first two inputs and
   // outputs; the channels share one processing state, sample by sample.
   void RenderDouble(double** inputs, double** outputs, int frames) override;
+  // Audio thread, under the instance lock. The same chain on the host's float
+  // buffers, widened and narrowed inside its own pass.
+  void RenderFloat(float** inputs, float** outputs, int frames, bool accumulate) override;
   // Any thread; takes the instance lock. Sets the process-wide noise
   // generator's state, which every instance draws from.
   bool SetRandomState(uint32_t state) override;

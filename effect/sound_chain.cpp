@@ -22,8 +22,10 @@ inline int32_t SignedDraw(uint32_t draw) {
 
 // What a chunk's first stage leaves for the second: per channel and frame the
 // held value and the noise draw, and the channel-samples the full chain had to
-// compute itself (bursts), which the second stage must not overwrite.
+// compute itself (bursts) with the value to write, which replaces what the
+// second stage writes there.
 struct ChunkStage {
+  double wide[2][kChunkFrames];  // a float chunk's inputs, widened once for both stages
   double held[2][kChunkFrames];
   int32_t draw[2][kChunkFrames];
   struct Finished {
@@ -43,18 +45,19 @@ struct SampleStep {
   double holdIncrement;  // holdStep where it advances the counter, else +0, which changes nothing
 
   // The sample-and-hold: captures the clipped drive when the counter is due.
-  inline void Hold(double x) {
+  // The input is read only then.
+  inline void Hold(const double* x) {
     if (s.holdCounter >= 1.0) {
       s.holdCounter = s.holdCounter - 1.0;
-      const double y = x * k.driveGain;
+      const double y = *x * k.driveGain;
       s.heldValue = ((k.driveInverse * y) / ((y * y) * 0.25 + 1)) * k.clipMakeup;
     }
     s.holdCounter = s.holdCounter + holdIncrement;
   }
 
   // One channel-sample through the whole chain, every case.
-  inline double Process(double x) {
-    Hold(x);
+  inline double Process(const double* in) {
+    Hold(in);
     // The second draw is computed from the same state as the first, in
     // parallel: the sequence is the same, the chain of multiplies half as long.
     const uint32_t secondDraw = NoiseGenerator::Peek<2>(noise);
@@ -76,16 +79,15 @@ struct SampleStep {
       }
       out = f;
     }
-    return k.wetGain * out + k.dryGain * x;
+    return k.wetGain * out + k.dryGain * *in;
   }
 
-  // One frame in the usual case: no burst running and none starting in either
-  // channel-sample. Then the frame takes exactly four draws, all computed from
-  // its first state, so the state's chain of multiplies is one step per frame;
-  // what follows the hold is left to the second stage. False, with nothing
-  // changed, when the frame needs Process.
-  inline bool QuietFrame(double left, double right, ChunkStage& stage, int frame) {
-    if (s.burstActive) return false;
+  // One frame in the usual case: no burst running (the caller knows) and
+  // none starting in either channel-sample. Then the frame takes exactly four
+  // draws, all computed from its first state, so the state's chain of
+  // multiplies is one step per frame; what follows the hold is left to the
+  // second stage. False, with nothing changed, when the frame needs Process.
+  inline bool QuietFrame(const double* left, const double* right, ChunkStage& stage, int frame) {
     const uint32_t leftCheck = NoiseGenerator::Peek<2>(noise);
     const uint32_t rightCheck = NoiseGenerator::Peek<4>(noise);
     if (leftCheck > kBurstThreshold || rightCheck > kBurstThreshold) return false;
@@ -99,59 +101,140 @@ struct SampleStep {
     return true;
   }
 
-  // Stage one over a chunk: the hold, the draws and the bursts, in order.
-  void SerialStage(const double* in0, const double* in1, int frames, ChunkStage& stage) {
-    for (int i = 0; i < frames; ++i) {
-      if (QuietFrame(in0[i], in1[i], stage, i)) continue;
+  // Stage one over a chunk: the hold, the draws and the bursts, in order. A
+  // finished channel-sample keeps the value to be written, from the output
+  // as it is before stage two writes it.
+  template <typename Samples, typename Sample>
+  void SerialStage(const double* in0, const double* in1, const Sample* out0, const Sample* out1,
+                   int frames, ChunkStage& stage) {
+    int i = 0;
+    while (i < frames) {
+      if (!s.burstActive) {
+        // Quiet frames leave no burst running, so the loop needn't ask again.
+        while (i < frames && QuietFrame(in0 + i, in1 + i, stage, i)) ++i;
+        if (i == frames) break;
+      }
       stage.held[0][i] = stage.held[1][i] = 0.0;  // defined, though overwritten below
       stage.draw[0][i] = stage.draw[1][i] = 0;
-      stage.finished[stage.finishedCount++] = {0, i, Process(in0[i])};
-      stage.finished[stage.finishedCount++] = {1, i, Process(in1[i])};
+      stage.finished[stage.finishedCount++] = {0, i, Samples::Result(Process(in0 + i), out0 + i)};
+      stage.finished[stage.finishedCount++] = {1, i, Samples::Result(Process(in1 + i), out1 + i)};
+      ++i;
     }
   }
 };
 
+// How the chain reads and writes a host's samples. Doubles pass as they are.
+// Floats are widened a chunk at a time before stage one and narrowed as
+// stage two writes them (and, when the host's buffer accumulates, added in
+// float to what it holds): exactly what converting the block through double
+// buffers gives, but inside the chain's own pass. Result is the value written
+// for the chain's double r at out, read before anything is written there.
+struct DoubleSamples {
+  using Sample = double;
+  static const double* Widen(const double* in, int /*frames*/, double* /*wide*/) { return in; }
+  static void Store4(double* out, __m128d lo, __m128d hi) {
+    _mm_storeu_pd(out, lo);
+    _mm_storeu_pd(out + 2, hi);
+  }
+  static double Result(double r, const double* /*out*/) { return r; }
+};
+
+struct FloatSamples {
+  using Sample = float;
+  static const double* Widen(const float* in, int frames, double* wide) {
+    int i = 0;
+    for (; i + 4 <= frames; i += 4) {
+      const __m128 x = _mm_loadu_ps(in + i);
+      _mm_storeu_pd(wide + i, _mm_cvtps_pd(x));
+      _mm_storeu_pd(wide + i + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+    }
+    for (; i < frames; ++i) wide[i] = in[i];
+    return wide;
+  }
+  // Two halves stored apart need no shuffle to join them.
+  static void Store4(float* out, __m128d lo, __m128d hi) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(lo));
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 2), _mm_cvtpd_ps(hi));
+  }
+  static float Result(double r, const float* /*out*/) { return static_cast<float>(r); }
+};
+
+struct FloatSamplesAdded : FloatSamples {
+  static void Store4(float* out, __m128d lo, __m128d hi) {
+    const __m128 narrowed = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+    _mm_storeu_ps(out, _mm_add_ps(narrowed, _mm_loadu_ps(out)));
+  }
+  static float Result(double r, const float* out) { return static_cast<float>(r) + *out; }
+};
+
 // Stage two over one channel of a chunk: noise, fuzz and balance, which no
-// channel-sample needs of another, two frames at a time. Each pair is read
-// before it is written, so the output may be the input.
-void ParallelStage(const SoundCoefficients& k, const double* held, const int32_t* draw,
-                   const double* in, double* out, int frames) {
+// channel-sample needs of another, four frames at a time. Each group is read
+// before it is written, so the output may be the input (a float chunk's
+// inputs are already widened).
+template <typename Samples, typename Sample = typename Samples::Sample>
+inline void ParallelStage(const SoundCoefficients& k, const double* held, const int32_t* draw,
+                          const double* in, Sample* out, int frames) {
   const __m128d scale = _mm_set1_pd(kTwoToMinus31);
   const __m128d fuzz = _mm_set1_pd(k.fuzzDepth);
   const __m128d wet = _mm_set1_pd(k.wetGain);
   const __m128d dry = _mm_set1_pd(k.dryGain);
-  int i = 0;
-  for (; i + 2 <= frames; i += 2) {
-    const __m128d h = _mm_loadu_pd(held + i);
-    const __m128d noiseValue = _mm_mul_pd(
-        _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(draw + i))), scale);
+  const auto balance = [&](__m128d h, __m128i draws, __m128d x) {
+    const __m128d noiseValue = _mm_mul_pd(_mm_cvtepi32_pd(draws), scale);
     const __m128d f = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(noiseValue, h), fuzz), h);
-    const __m128d x = _mm_loadu_pd(in + i);
-    _mm_storeu_pd(out + i, _mm_add_pd(_mm_mul_pd(wet, f), _mm_mul_pd(dry, x)));
+    return _mm_add_pd(_mm_mul_pd(wet, f), _mm_mul_pd(dry, x));
+  };
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(draw + i));
+    const __m128d lo = balance(_mm_loadu_pd(held + i), draws, _mm_loadu_pd(in + i));
+    const __m128d hi = balance(_mm_loadu_pd(held + i + 2), _mm_unpackhi_epi64(draws, draws),
+                               _mm_loadu_pd(in + i + 2));
+    Samples::Store4(out + i, lo, hi);
   }
   for (; i < frames; ++i) {
     const double f = ((draw[i] * kTwoToMinus31) * held[i]) * k.fuzzDepth + held[i];
-    out[i] = k.wetGain * f + k.dryGain * in[i];
+    out[i] = Samples::Result(k.wetGain * f + k.dryGain * in[i], out + i);
   }
 }
-}  // namespace
 
-void RunSoundChain(const SoundCoefficients& coefficients, SoundState& state, uint32_t& noise,
-                   const double* in0, const double* in1, double* out0, double* out1, int frames) {
+// The chain over a block, chunk by chunk: stage one, stage two per channel,
+// then the channel-samples stage one finished itself.
+template <typename Samples, typename Sample = typename Samples::Sample>
+void RunChunks(const SoundCoefficients& coefficients, SoundState& state, uint32_t& noise,
+               const Sample* in0, const Sample* in1, Sample* out0, Sample* out1, int frames) {
   const double holdIncrement = coefficients.holdStep > 0 ? coefficients.holdStep : 0.0;
   SampleStep step{coefficients, state, noise, holdIncrement};
   ChunkStage stage;
   for (int start = 0; start < frames; start += kChunkFrames) {
     const int n = std::min(kChunkFrames, frames - start);
     stage.finishedCount = 0;
-    step.SerialStage(in0 + start, in1 + start, n, stage);
-    ParallelStage(coefficients, stage.held[0], stage.draw[0], in0 + start, out0 + start, n);
-    ParallelStage(coefficients, stage.held[1], stage.draw[1], in1 + start, out1 + start, n);
-    double* outs[] = {out0 + start, out1 + start};
+    const double* wide0 = Samples::Widen(in0 + start, n, stage.wide[0]);
+    const double* wide1 = Samples::Widen(in1 + start, n, stage.wide[1]);
+    step.SerialStage<Samples>(wide0, wide1, out0 + start, out1 + start, n, stage);
+    ParallelStage<Samples>(coefficients, stage.held[0], stage.draw[0], wide0, out0 + start, n);
+    ParallelStage<Samples>(coefficients, stage.held[1], stage.draw[1], wide1, out1 + start, n);
+    Sample* outs[] = {out0 + start, out1 + start};
     for (int f = 0; f < stage.finishedCount; ++f) {
-      outs[stage.finished[f].channel][stage.finished[f].frame] = stage.finished[f].out;
+      outs[stage.finished[f].channel][stage.finished[f].frame] =
+          static_cast<Sample>(stage.finished[f].out);
     }
   }
   noise = step.noise;
   state = step.s;
+}
+}  // namespace
+
+void RunSoundChain(const SoundCoefficients& coefficients, SoundState& state, uint32_t& noise,
+                   const double* in0, const double* in1, double* out0, double* out1, int frames) {
+  RunChunks<DoubleSamples>(coefficients, state, noise, in0, in1, out0, out1, frames);
+}
+
+void RunSoundChain(const SoundCoefficients& coefficients, SoundState& state, uint32_t& noise,
+                   const float* in0, const float* in1, float* out0, float* out1, int frames,
+                   bool accumulate) {
+  if (accumulate) {
+    RunChunks<FloatSamplesAdded>(coefficients, state, noise, in0, in1, out0, out1, frames);
+  } else {
+    RunChunks<FloatSamples>(coefficients, state, noise, in0, in1, out0, out1, frames);
+  }
 }

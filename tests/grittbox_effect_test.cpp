@@ -187,3 +187,66 @@ TEST(GrittboxEffect, ProcessingEqualsThePlainChainBitForBit) {
     if (percent[3] == 100) EXPECT_GT(bursts, 0) << "no burst was exercised";
   }
 }
+
+// The float pass widens and narrows inside the chain's own pass; the core's
+// default converts the block through the scratch buffers around RenderDouble.
+// For the same noise state both give the same floats, replacing and
+// accumulating, in place or not, at lengths that end inside a chunk or a
+// group of four, with bursts running across the block edges.
+TEST(GrittboxEffect, FloatPassEqualsTheScratchPathBitForBit) {
+  const double settings[][5] = {{60, 60, 60, 60, 60}, {30, 73, 100, 100, 80}};
+  const int blockSizes[] = {1, 3, 4, 31, 32, 33, 100, 512};
+  for (const auto& percent : settings) {
+    for (const bool accumulate : {false, true}) {
+      for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "static " << percent[3] << (accumulate ? ", adding" : "")
+                                        << (inPlace ? ", in place" : ""));
+        Grittbox fast(nullptr), scratch(nullptr);
+        for (Grittbox* effect : {&fast, &scratch}) {
+          effect->SetMaxBlockSize(512);
+          for (int i = 0; i < Grittbox::kParamCount; ++i) {
+            effect->Effect().setParameter(&effect->Effect(), i,
+                                          static_cast<float>(percent[i] / 100));
+          }
+        }
+        uint32_t fastNoise = 0x9E3779B9u, scratchNoise = 0x9E3779B9u;
+        for (int block = 0; block < 96; ++block) {
+          const int frames = blockSizes[block % 8];
+          std::vector<float> buffers[2][4];  // per path: inputs 0 and 1, outputs 0 and 1
+          for (auto& path : buffers) {
+            for (int c = 0; c < 4; ++c) {
+              path[c].resize(frames);
+              for (int i = 0; i < frames; ++i) {
+                const double t = block * 512 + i;
+                path[c][i] = static_cast<float>(c < 2 ? 0.9 * std::sin(0.05 * t + c)
+                                                      : 0.3 * std::cos(0.02 * t + c));
+              }
+            }
+          }
+          auto render = [&](Grittbox& effect, std::vector<float>* path, uint32_t& noise,
+                            bool base) {
+            float* inputs[] = {path[0].data(), path[1].data()};
+            float* outputs[] = {inPlace ? path[0].data() : path[2].data(),
+                                inPlace ? path[1].data() : path[3].data()};
+            NoiseGenerator::Put(noise);
+            if (base) {
+              effect.IPluginBase::RenderFloat(inputs, outputs, frames, accumulate);
+            } else {
+              effect.RenderFloat(inputs, outputs, frames, accumulate);
+            }
+            noise = NoiseGenerator::Take();
+          };
+          render(fast, buffers[0], fastNoise, false);
+          render(scratch, buffers[1], scratchNoise, true);
+          for (int c = 0; c < 4; ++c) {
+            ASSERT_EQ(
+                std::memcmp(buffers[0][c].data(), buffers[1][c].data(), frames * sizeof(float)), 0)
+                << "block " << block << ", buffer " << c;
+          }
+          ASSERT_EQ(fastNoise, scratchNoise) << "block " << block;
+        }
+        if (percent[3] == 100) EXPECT_GT(fast.State().burstCount, 0) << "no burst was exercised";
+      }
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/loaded_plugin.h"
@@ -293,4 +294,149 @@ TEST_F(Vst2Entry, BlocksLongerThanAnnouncedAreProcessedWhole) {
     ASSERT_NEAR(results[0][i], results[1][i], 1e-6) << i;
     ASSERT_NE(results[0][i], 9.0f) << i;
   }
+}
+
+namespace {
+constexpr VstInt32 kRandomStateIndex = 0x47725364;  // 'GrSd': restarts the noise sequence
+
+// A host block in the layout a case asks for: two input and two output
+// buffers, the outputs separate, on their own inputs (in place) or crossed
+// onto the other channel's input.
+enum class Layout { kSeparate, kInPlace, kCrossed };
+
+struct FloatBlock {
+  std::vector<float> buffers[4];  // inputs 0 and 1, then separate outputs 0 and 1
+  float* inputs[2];
+  float* outputs[2];
+
+  FloatBlock(const std::vector<float>& left, const std::vector<float>& right, Layout layout) {
+    const size_t frames = left.size();
+    buffers[0] = left;
+    buffers[1] = right;
+    for (int c = 2; c < 4; ++c) {
+      buffers[c].resize(frames);
+      for (size_t i = 0; i < frames; ++i) buffers[c][i] = 0.125f * static_cast<float>(i % 7) - c;
+    }
+    for (int c = 0; c < 2; ++c) inputs[c] = buffers[c].data();
+    for (int c = 0; c < 2; ++c) {
+      outputs[c] = layout == Layout::kSeparate  ? buffers[2 + c].data()
+                   : layout == Layout::kInPlace ? buffers[c].data()
+                                                : buffers[1 - c].data();
+    }
+  }
+  // What output c holds before the call.
+  std::vector<float> Output(int c, size_t frames) const {
+    return std::vector<float>(outputs[c], outputs[c] + frames);
+  }
+};
+}  // namespace
+
+// The 32-bit entries give exactly the 64-bit path's results narrowed to float
+// (added in float to what the host's buffer held, when accumulating), for the
+// same noise state: whether the block goes straight into the effect's pass
+// (separate or in-place buffers) or through the scratch buffers (mono,
+// crossed buffers), and when a host sends more than it announced.
+TEST_F(Vst2Entry, FloatEntriesGiveTheDoublePathNarrowed) {
+  const struct {
+    const char* name;
+    Layout layout;
+    bool accumulate;
+    bool mono;
+    VstIntPtr announced;
+    int frames;
+  } cases[] = {
+      {"separate", Layout::kSeparate, false, false, 512, 512},
+      {"in place", Layout::kInPlace, false, false, 512, 512},
+      {"accumulating", Layout::kSeparate, true, false, 512, 300},
+      {"accumulating in place", Layout::kInPlace, true, false, 256, 256},
+      {"mono", Layout::kSeparate, false, true, 512, 512},
+      {"mono accumulating", Layout::kSeparate, true, true, 512, 333},
+      {"longer than announced", Layout::kSeparate, false, false, 64, 1000},
+      {"accumulating longer than announced", Layout::kInPlace, true, false, 32, 333},
+      {"crossed", Layout::kCrossed, false, false, 512, 512},
+      {"crossed accumulating", Layout::kCrossed, true, false, 512, 129},
+  };
+  // The benchmark's settings, and settings whose bursts start in both channels.
+  const double settings[][5] = {{60, 60, 60, 60, 60}, {30, 73, 100, 100, 80}};
+  for (const auto& c : cases) {
+    for (const auto& percent : settings) {
+      SCOPED_TRACE(std::string(c.name) + ", static " + std::to_string(percent[3]));
+      PluginInstance floats, doubles;
+      for (PluginInstance* plugin : {&floats, &doubles}) {
+        plugin->Open(44100.0f, c.announced);
+        plugin->SetPercent(percent[0], percent[1], percent[2], percent[3], percent[4]);
+        if (c.mono) {
+          VstSpeakerArrangement in{}, out{};
+          in.numChannels = out.numChannels = 1;
+          ASSERT_EQ(
+              plugin->Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out),
+              1);
+        }
+      }
+      // Blocks of several lengths carry the hold, bursts and noise across calls.
+      for (int block = 0; block < 4; ++block) {
+        const int frames = block % 2 == 0 ? c.frames : c.frames / 3 + 1;
+        std::vector<float> left(frames), right(frames);
+        for (int i = 0; i < frames; ++i) {
+          left[i] = static_cast<float>(0.9 * std::sin(0.05 * (block * 1000 + i)));
+          right[i] = static_cast<float>(0.7 * std::cos(0.031 * (block * 1000 + i)));
+        }
+        const uint32_t seed = 0x2545F491u + block;
+
+        std::vector<double> wideLeft(left.begin(), left.end()),
+            wideRight(right.begin(), right.end());
+        std::vector<double> wideOutLeft(frames, 9.0), wideOutRight(frames, 9.0);
+        double* wideInputs[] = {wideLeft.data(), wideRight.data()};
+        double* wideOutputs[] = {wideOutLeft.data(), wideOutRight.data()};
+        ASSERT_EQ(doubles.Dispatch(effVendorSpecific, kRandomStateIndex, seed), 0xBEEF);
+        doubles->processDoubleReplacing(doubles.get(), wideInputs, wideOutputs, frames);
+
+        FloatBlock host(left, right, c.layout);
+        const std::vector<float> before[] = {host.Output(0, frames), host.Output(1, frames)};
+        ASSERT_EQ(floats.Dispatch(effVendorSpecific, kRandomStateIndex, seed), 0xBEEF);
+        if (c.accumulate) {
+          floats->process(floats.get(), host.inputs, host.outputs, frames);
+        } else {
+          floats->processReplacing(floats.get(), host.inputs, host.outputs, frames);
+        }
+
+        const std::vector<double>* wide[] = {&wideOutLeft, &wideOutRight};
+        for (int ch = 0; ch < 2; ++ch) {
+          for (int i = 0; i < frames; ++i) {
+            float want = static_cast<float>((*wide[ch])[i]);
+            if (c.accumulate) want = want + before[ch][i];
+            const float got = host.outputs[ch][i];
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+                << "block " << block << " channel " << ch << " frame " << i << ": " << got
+                << " instead of " << want;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Vst2Entry, DoubleOutputsCrossedOntoTheInputsGiveWhatSeparateOnesGive) {
+  constexpr int kFrames = 700;  // longer than announced, so the copies go piece by piece
+  std::vector<double> results[2][2];
+  for (const bool crossed : {false, true}) {
+    PluginInstance plugin;
+    plugin.Open(44100.0f, 256);
+    plugin.SetPercent(30, 73, 100, 100, 80);
+    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+      left[i] = std::sin(0.05 * i);
+      right[i] = std::cos(0.031 * i);
+    }
+    double* inputs[] = {left.data(), right.data()};
+    double* outputs[] = {crossed ? right.data() : outLeft.data(),
+                         crossed ? left.data() : outRight.data()};
+    ASSERT_EQ(plugin.Dispatch(effVendorSpecific, kRandomStateIndex, 77), 0xBEEF);
+    plugin->processDoubleReplacing(plugin.get(), inputs, outputs, kFrames);
+    for (int c = 0; c < 2; ++c) {
+      results[crossed][c].assign(outputs[c], outputs[c] + kFrames);
+    }
+  }
+  EXPECT_EQ(results[1][0], results[0][0]);
+  EXPECT_EQ(results[1][1], results[0][1]);
 }
