@@ -4,16 +4,39 @@
 #   - grittbox-vst-bench, which times a VST 2.4 library through its exported
 #     entry as a host runs it, for Grittbox.so natively and for both Windows
 #     DLLs under Wine, with the ratio of the 32-bit DLL to the 64-bit one.
-# Usage: ./bench.sh [--peer LIBRARY]... [Google Benchmark flags]
-# Each --peer names another VST 2.4 library (native) to time beside Grittbox
-# in the same run, with the ratio of Grittbox to it.
+# Usage: ./bench.sh [--peer LIBRARY]... [Google Benchmark flags]; --help for more.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
+
+usage() {
+  cat <<'EOF'
+usage: ./bench.sh [--peer LIBRARY]... [Google Benchmark flags]
+
+Builds the optimized trees and times Grittbox:
+  - the effect per channel-sample, compositing per pixel and text per glyph
+    (Google Benchmark programs, native);
+  - grittbox-vst-bench: processReplacing through the plug-in's exported entry,
+    parameters at 60 %, blocks of 64, 512 and 4096 frames, for Grittbox.so
+    natively and for both Windows DLLs under Wine, with the ratio of the
+    32-bit DLL to the 64-bit one.
+
+  --peer LIBRARY   another VST 2.4 library (native) to time beside Grittbox in
+                   the same run, with the ratio of Grittbox to it; repeatable
+  --help           this text
+Other arguments go to the Google Benchmark programs, for example
+  --benchmark_repetitions=5 --benchmark_min_time=2
+Run it on a quiet machine: other work on the cores makes the figures noise.
+EOF
+}
 
 peers=()
 benchmark_flags=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h | --help)
+      usage
+      exit 0
+      ;;
     --peer)
       [ $# -ge 2 ] || { echo "bench.sh: --peer needs a library" >&2; exit 2; }
       peers+=("$2")
@@ -26,7 +49,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/setup.sh" test
 for target in linux-x86_64 win32 win64; do
   build_target "$target" >/dev/null
 done

@@ -7,6 +7,7 @@
 set -uo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
+"$ROOT/scripts/setup.sh" test || exit 1
 "$ROOT/build.sh" || exit 1
 echo "== build linux-asan"
 configure_tree linux-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRITTBOX_SANITIZE=address,undefined &&
