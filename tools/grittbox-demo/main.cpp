@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     if (!error.empty()) return Fail(error);
   }
   SoundPictureCaption caption;
-  caption.settings = SettingsText(kDemoSettings);
+  caption.settings = SettingsText(kDemoSettings) + "  \u00B7  Seed " + std::to_string(kDemoSeed);
   caption.sampleRate = kDemoSampleRate;
   const std::unique_ptr<PIX_MemBitmap> picture =
       DrawSoundPicture(dry, processed, kDemoChannels, caption, kImageWidth, kImageHeight);
