@@ -80,6 +80,7 @@ TEST_F(RenderCommand, ReportsClippingOfIntegerOutput) {
             std::string::npos)
       << clipped.err;
   EXPECT_NE(clipped.err.find("peak +6.02 dBFS"), std::string::npos) << clipped.err;
+  EXPECT_NE(clipped.err.find("or use --bits float"), std::string::npos) << clipped.err;
   const Audio out = ReadAudio(Path("out.wav"));
   ASSERT_EQ(out.samples.size(), loud.size());
   EXPECT_NEAR(out.samples[0], 1.0f, 1e-4f) << "clipped, not wrapped";
@@ -87,6 +88,8 @@ TEST_F(RenderCommand, ReportsClippingOfIntegerOutput) {
 
   const Outcome some = Run({"-q", "--mix", "0", "mixed.wav", "out.flac"});
   EXPECT_NE(some.err.find("warning: 1500 samples"), std::string::npos) << some.err;
+  EXPECT_EQ(some.err.find("--bits float"), std::string::npos)
+      << "FLAC holds no float: " << some.err;
 
   // Float output holds the overs: nothing to report, nothing lost.
   const Outcome floating = Run({"-q", "--mix", "0", "loud.wav", "float.wav"});

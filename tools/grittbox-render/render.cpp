@@ -218,10 +218,13 @@ RenderStatus Render(const RenderOptions& options, const char* program) {
   if (!error.empty()) return Fail(program, kRenderFileFailed, error);
 
   if (ClipsBeyondFullScale(source.encoding) && levels.out.BeyondFullScale() > 0) {
+    const bool floatCures =
+        ContainerHoldsFloat(source.encoding, format.sampleRate, format.channels);
     Warn(program, std::to_string(levels.out.BeyondFullScale()) + " samples of " +
                       FileName(options.output, true) +
                       " went beyond full scale and were clipped (peak " +
-                      DescribeDbfs(levels.out.Peak()) + "); lower the level or use --bits float");
+                      DescribeDbfs(levels.out.Peak()) + "); lower the level" +
+                      (floatCures ? " or use --bits float" : ""));
   }
   if (!options.quiet) Summarize(program, options, format, source.encoding, levels);
   return kRenderDone;

@@ -130,6 +130,10 @@ bool ClipsBeyondFullScale(int format) {
   }
 }
 
+bool ContainerHoldsFloat(int format, int sampleRate, int channels) {
+  return Holds((format & SF_FORMAT_TYPEMASK) | SF_FORMAT_FLOAT, sampleRate, channels);
+}
+
 std::string DescribeSamples(int format) {
   switch (format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_S8:

@@ -42,5 +42,9 @@ EncodingChoice ChooseEncoding(const OutputContainer& container, int inputFormat,
 // beyond full scale clip there.
 bool ClipsBeyondFullScale(int format);
 
+// True when format's container also holds float samples at this rate and
+// channel count: the cure for clipping there.
+bool ContainerHoldsFloat(int format, int sampleRate, int channels);
+
 // "16-bit", "24-bit", "float", "Vorbis", ...
 std::string DescribeSamples(int format);
