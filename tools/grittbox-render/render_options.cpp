@@ -235,7 +235,7 @@ std::string RenderUsage(const char* program) {
          "Renders a mono or stereo audio file through the Grittbox plug-in.\n"
          "\n"
          "Knobs, as percentages from 0 to 100 (default 50; given ones win over a preset):\n"
-         "  --clip P         fold-back drive: more is grittier, and quieter\n"
+         "  --clip P         fold-back drive: more is grittier, with a lower ceiling\n"
          "  --rate P         sample-and-hold: more holds each sample longer\n"
          "  --fuzz P         noise that follows the signal\n"
          "  --static P       random crackle bursts\n"
