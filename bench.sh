@@ -10,16 +10,47 @@
 #   - the same host with --tiny-inputs: processDoubleReplacing at block 512
 #     with a normal tone, denormal inputs (1e-310) and inputs whose squares
 #     underflow (1e-158), and the ratio of each tiny input to the tone.
-# Usage: ./bench.sh [--peer LIBRARY]... [Google Benchmark flags]
+# Usage: ./bench.sh [--peer LIBRARY]... [Google Benchmark flags]; --help for more.
 # Each --peer names another VST 2.4 library (native) to time beside Grittbox
 # in the same run, with the ratio of Grittbox to it.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
+usage() {
+  cat <<'EOF'
+usage: ./bench.sh [--peer LIBRARY]... [Google Benchmark flags]
+
+Builds the optimized trees and times Grittbox:
+  - the effect per channel-sample, compositing per pixel and text per glyph
+    (Google Benchmark programs, native);
+  - grittbox-vst-bench: processReplacing (float) and processDoubleReplacing
+    (double) through the plug-in's exported entry, parameters at 60 %, blocks
+    of 64, 512 and 4096 frames, for Grittbox.so natively and for both Windows
+    DLLs under Wine, beside Debian's MaBitcrush (dpf-plugins-vst, downloaded
+    and unpacked into build/peer/, never installed), then a table of the
+    medians at block 512 with the ratios float/double, Grittbox/MaBitcrush
+    and the 32-bit DLL/the 64-bit one;
+  - the double path at block 512 with a normal tone, denormal inputs (1e-310)
+    and inputs whose squares underflow (1e-158), with each one's ratio to the
+    tone.
+
+  --peer LIBRARY   another VST 2.4 library (native) to time beside Grittbox in
+                   the same run, with the ratio of Grittbox to it; repeatable
+  --help           this text
+Other arguments go to the Google Benchmark programs, for example
+  --benchmark_repetitions=5 --benchmark_min_time=2
+Run it on a quiet machine: other work on the cores makes the figures noise.
+EOF
+}
+
 peers=()
 benchmark_flags=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h | --help)
+      usage
+      exit 0
+      ;;
     --peer)
       [ $# -ge 2 ] || { echo "bench.sh: --peer needs a library" >&2; exit 2; }
       peers+=("$2")
@@ -32,7 +63,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/setup.sh" test
 for target in linux-x86_64 win32 win64; do
   build_target "$target" >/dev/null
 done

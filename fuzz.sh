@@ -21,7 +21,7 @@ case "$seconds" in
     ;;
 esac
 
-"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/setup.sh" test
 mkdir -p "$ROOT/build"
 echo "== build fuzz"
 configure_tree fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

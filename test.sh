@@ -7,6 +7,7 @@
 set -uo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
+"$ROOT/scripts/setup.sh" test || exit 1
 "$ROOT/build.sh" || exit 1
 echo "== build linux-asan"
 configure_tree linux-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRITTBOX_SANITIZE=address,undefined &&
@@ -134,6 +135,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run_suite native xvfb-run -a "$ROOT/build/linux-x86_64/bin/grittbox-tests"
 run_suite native-tools "$ROOT/build/linux-x86_64/bin/grittbox-tool-tests"
 run_suite native-asan-ubsan xvfb-run -a "$ROOT/build/linux-asan/bin/grittbox-tests"
+# The renderer reads users' audio and preset files: its suite runs sanitized too.
+run_suite native-tools-asan-ubsan "$ROOT/build/linux-asan/bin/grittbox-tool-tests"
 run_suite native-tsan xvfb-run -a "$ROOT/build/linux-tsan/bin/grittbox-tests"
 run_suite win32-wine run_wine wine "$ROOT/build/win32/bin/grittbox-tests.exe"
 run_suite win64-wine run_wine wine64 "$ROOT/build/win64/bin/grittbox-tests.exe"

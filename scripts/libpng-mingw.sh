@@ -7,6 +7,7 @@ triplet="$1"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 deps="$root/build/deps"
 prefix="$deps/$triplet"
+fetch_log="$deps/libpng-source.log"
 
 if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/include/png.h" ]; then
   exit 0
@@ -34,29 +35,36 @@ ensure_source_entries() {
       sudo_if_needed tee /etc/apt/sources.list.d/grittbox-deb-src.list >/dev/null
     sudo_if_needed touch "$twin"
   fi
-  sudo_if_needed apt-get update -q || true
+  sudo_if_needed apt-get update -q >>"$fetch_log" 2>&1 || true
 }
 
+# Tries each way quietly: apt's "Failed to fetch ... 404" for a version missing
+# from the archive is expected on the way. The log is shown only when every
+# way failed.
 fetch_source() {
   local src="$deps/src"
   mkdir -p "$src"
+  : >"$fetch_log"
   local tarball
   tarball="$(ls "$src"/libpng1.6_*.orig.tar.* 2>/dev/null | head -n 1 || true)"
   if [ -z "$tarball" ]; then
     ensure_source_entries
-    (cd "$src" && apt-get source --download-only libpng1.6) || true
+    (cd "$src" && apt-get source --download-only libpng1.6) >>"$fetch_log" 2>&1 || true
     tarball="$(ls "$src"/libpng1.6_*.orig.tar.* 2>/dev/null | head -n 1 || true)"
     if [ -z "$tarball" ]; then
       # The newest listed version may be missing from the archive; older ones carry the same tarball.
-      for version in $(apt-cache showsrc libpng1.6 | awk '/^Version:/ {print $2}'); do
-        (cd "$src" && apt-get source --download-only "libpng1.6=$version") || continue
+      for version in $(apt-cache showsrc libpng1.6 2>>"$fetch_log" | awk '/^Version:/ {print $2}'); do
+        (cd "$src" && apt-get source --download-only "libpng1.6=$version") >>"$fetch_log" 2>&1 ||
+          continue
         tarball="$(ls "$src"/libpng1.6_*.orig.tar.* 2>/dev/null | head -n 1 || true)"
         [ -n "$tarball" ] && break
       done
     fi
   fi
   if [ -z "$tarball" ]; then
-    echo "libpng-mingw: could not fetch the libpng1.6 source package" >&2
+    cat "$fetch_log" >&2
+    echo "libpng-mingw: could not fetch the libpng1.6 source package (every version listed" \
+      "by apt-cache showsrc failed; log above, also in $fetch_log)" >&2
     exit 1
   fi
   rm -rf "$src/libpng"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,63 @@ TEST(RenderOptionsParsing, HelpWinsOverMissingFiles) {
   }
 }
 
+TEST(RenderOptionsParsing, ReadsSeedBitsPresetsAndNoClobber) {
+  struct Case {
+    Args args;
+    std::optional<uint32_t> seed;
+    SampleBits bits;
+    bool noClobber;
+    const char* preset;
+    const char* savePreset;
+    const char* input;  // empty: a run that only saves a preset
+    const char* output;
+  };
+  const Case cases[] = {
+      {{"a", "b"}, std::nullopt, SampleBits::kKeep, false, "", "", "a", "b"},
+      {{"--seed", "0", "a", "b"}, 0u, SampleBits::kKeep, false, "", "", "a", "b"},
+      {{"--seed=4294967295", "a", "b"}, 4294967295u, SampleBits::kKeep, false, "", "", "a", "b"},
+      {{"--bits", "16", "a", "b"}, std::nullopt, SampleBits::k16, false, "", "", "a", "b"},
+      {{"--bits=24", "a", "b"}, std::nullopt, SampleBits::k24, false, "", "", "a", "b"},
+      {{"--bits", "32", "a", "b"}, std::nullopt, SampleBits::k32, false, "", "", "a", "b"},
+      {{"--bits", "float", "a", "b"}, std::nullopt, SampleBits::kFloat, false, "", "", "a", "b"},
+      {{"--no-clobber", "a", "b"}, std::nullopt, SampleBits::kKeep, true, "", "", "a", "b"},
+      {{"--preset", "x.fxb", "a", "b"},
+       std::nullopt,
+       SampleBits::kKeep,
+       false,
+       "x.fxb",
+       "",
+       "a",
+       "b"},
+      {{"--save-preset", "y.FXP"}, std::nullopt, SampleBits::kKeep, false, "", "y.FXP", "", ""},
+      {{"--preset=x.fxp", "--save-preset=y.fxp", "-", "-"},
+       std::nullopt,
+       SampleBits::kKeep,
+       false,
+       "x.fxp",
+       "y.fxp",
+       "-",
+       "-"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = ParseRenderOptions(c.args);
+    SCOPED_TRACE(Joined(c.args));
+    ASSERT_EQ(parsed.error, "");
+    const RenderOptions& o = parsed.options;
+    EXPECT_EQ(o.seed, c.seed);
+    EXPECT_EQ(o.bits, c.bits);
+    EXPECT_EQ(o.noClobber, c.noClobber);
+    EXPECT_EQ(o.presetPath, c.preset);
+    EXPECT_EQ(o.savePresetPath, c.savePreset);
+    EXPECT_EQ(o.input, c.input);
+    EXPECT_EQ(o.output, c.output);
+  }
+  // Only the knobs given win over a preset.
+  const ParsedOptions given = ParseRenderOptions({"--preset", "p.fxp", "--fuzz", "50", "a", "b"});
+  for (int i = 0; i < kGrittboxParams; ++i) EXPECT_EQ(given.options.knobGiven[i], i == kParamFuzz);
+  EXPECT_TRUE(ParseRenderOptions({"--version"}).version);
+}
+
 TEST(RenderOptionsParsing, RefusesBadCommandLines) {
   struct Case {
     Args args;
@@ -117,6 +175,17 @@ TEST(RenderOptionsParsing, RefusesBadCommandLines) {
       {{"--volume", "3", "a", "b"}, "--volume"},
       {{"-x", "a", "b"}, "-x"},
       {{"--quiet=yes", "a", "b"}, "--quiet"},
+      {{"--no-clobber=1", "a", "b"}, "--no-clobber"},
+      {{"--seed", "-1", "a", "b"}, "--seed"},
+      {{"--seed", "4294967296", "a", "b"}, "--seed"},
+      {{"--seed", "1.5", "a", "b"}, "--seed"},
+      {{"--seed", "0x10", "a", "b"}, "--seed"},
+      {{"--bits", "8", "a", "b"}, "--bits"},
+      {{"--bits", "Float", "a", "b"}, "--bits"},
+      {{"--preset=", "a", "b"}, "--preset"},
+      {{"--save-preset", "y.fxb"}, ".fxp"},
+      {{"--preset", "x.fxp"}, "INPUT"},  // loading alone does nothing: a render or a save is needed
+      {{"--save-preset", "y.fxp", "a"}, "OUTPUT"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = ParseRenderOptions(c.args);
@@ -193,6 +262,8 @@ TEST_F(RenderPaths, OtherFilesAndFolders) {
       {input_, dir_ + "/in.wav/x.wav", "cannot write"},  // a file used as a folder
       {input_, dir_ + "/no-such-folder/x.wav", "no folder"},
       {input_, dir_ + "/folder/new.wav", ""},
+      {"-", dir_ + "/new.wav", ""},  // standard input and output need no check
+      {input_, "-", ""},
   };
   for (const Case& c : cases) {
     const std::string error = Check(c.input, c.output);
@@ -203,4 +274,21 @@ TEST_F(RenderPaths, OtherFilesAndFolders) {
           << c.input << " -> " << c.output << " gave: '" << error << "'";
     }
   }
+}
+
+TEST_F(RenderPaths, NoClobberRefusesExistingOutputs) {
+  std::FILE* other = std::fopen((dir_ + "/other.wav").c_str(), "wb");
+  ASSERT_NE(other, nullptr);
+  std::fclose(other);
+  RenderOptions options;
+  options.input = input_;
+  options.output = dir_ + "/other.wav";
+  options.noClobber = true;
+  EXPECT_NE(CheckRenderPaths(options).find("--no-clobber"), std::string::npos);
+  options.output = dir_ + "/new.wav";
+  EXPECT_EQ(CheckRenderPaths(options), "");
+  options.savePresetPath = dir_ + "/other.wav";
+  EXPECT_NE(CheckRenderPaths(options).find("--no-clobber"), std::string::npos);
+  options.noClobber = false;
+  EXPECT_EQ(CheckRenderPaths(options), "");
 }

@@ -82,6 +82,7 @@ std::string RenderThroughPlugin(const std::string& pluginPath, const std::vector
 
   plugin.Start(static_cast<float>(kDemoSampleRate), kBlockFrames);
   ApplySettings(plugin, kDemoSettings);
+  if (!plugin.SetRandomState(kDemoSeed)) return pluginPath + " did not take the demo's noise seed";
   BlockProcessor processor(plugin, kDemoChannels, kBlockFrames);
   processed.assign(dry.size(), 0.0f);
   const auto frames = static_cast<int64_t>(dry.size() / kDemoChannels);
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     if (!error.empty()) return Fail(error);
   }
   SoundPictureCaption caption;
-  caption.settings = SettingsText(kDemoSettings);
+  caption.settings = SettingsText(kDemoSettings) + "  \u00B7  Seed " + std::to_string(kDemoSeed);
   caption.sampleRate = kDemoSampleRate;
   const std::unique_ptr<PIX_MemBitmap> picture =
       DrawSoundPicture(dry, processed, kDemoChannels, caption, kImageWidth, kImageHeight);
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kGrittboxParams; ++i) {
     std::printf(" %s %g%%", kGrittboxParamNames[i], kDemoSettings.percent[i]);
   }
-  std::printf("\n");
+  std::printf(", noise seed %u\n", static_cast<unsigned>(kDemoSeed));
   PrintLevels("input", dryPath, dry);
   PrintLevels("output", wetPath, processed);
   std::printf("image  %s\n", imagePath.c_str());

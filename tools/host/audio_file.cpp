@@ -1,42 +1,92 @@
 #include "tools/host/audio_file.h"
 
-#include <strings.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/host/anonymous_file.h"
+#include "tools/host/audio_encoding.h"
+#include "tools/host/declared_length.h"
 
 namespace {
-struct ExtensionFormat {
-  const char* extension;
-  int format;
-};
-
-// Float where the container holds it, so nothing the plug-in makes is clipped.
-constexpr ExtensionFormat kExtensionFormats[] = {
-    {"wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-    {"w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT},
-    {"aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
-    {"aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
-    {"au", SF_FORMAT_AU | SF_FORMAT_FLOAT},
-    {"caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT},
-    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-    {"oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-    {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
-    {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
-};
+// The texts a render carries over. The writing software is left out: the new
+// file is written by someone else.
+constexpr int kKeptTags[] = {SF_STR_TITLE,       SF_STR_ARTIST,    SF_STR_ALBUM,
+                             SF_STR_DATE,        SF_STR_GENRE,     SF_STR_COMMENT,
+                             SF_STR_TRACKNUMBER, SF_STR_COPYRIGHT, SF_STR_LICENSE};
 
 std::string SndfileError(SNDFILE* file) {
   return sf_strerror(file);
 }
+
+// Bytes per frame of the uncompressed sub-formats, else 0.
+int FrameBytes(int format, int channels) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return channels;
+    case SF_FORMAT_PCM_16:
+      return 2 * channels;
+    case SF_FORMAT_PCM_24:
+      return 3 * channels;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4 * channels;
+    case SF_FORMAT_DOUBLE:
+      return 8 * channels;
+    default:
+      return 0;
+  }
+}
+
+// Standard input, read to its end into a file without a name.
+int SpoolStandardInput(std::string& error) {
+  const int fd = OpenAnonymousFile(error);
+  if (fd < 0) return -1;
+  const std::string copied = CopyDescriptor(STDIN_FILENO, fd);
+  if (!copied.empty() || lseek(fd, 0, SEEK_SET) != 0) {
+    error = "cannot read standard input: " + (copied.empty() ? std::strerror(errno) : copied);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 }  // namespace
 
 AudioReader::OpenResult AudioReader::Open(const std::string& path) {
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? "standard input" : path;
+  std::string error;
+  Descriptor fd(standardInput ? SpoolStandardInput(error)
+                              : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    return {std::nullopt,
+            error.empty() ? "cannot read " + name + ": " + std::strerror(errno) : error};
+  }
+  const DeclaredAudio declared = ReadDeclaredAudio(fd.Get());
   SF_INFO info{};
-  AudioFileHandle file(sf_open(path.c_str(), SFM_READ, &info));
-  if (file == nullptr) return {std::nullopt, "cannot read " + path + ": " + SndfileError(nullptr)};
+  AudioFileHandle file(sf_open_fd(fd.Get(), SFM_READ, &info, SF_FALSE));
+  if (file == nullptr) return {std::nullopt, "cannot read " + name + ": " + SndfileError(nullptr)};
   AudioFormat format;
   format.sampleRate = info.samplerate;
   format.channels = info.channels;
   format.frames = info.frames;
-  return {AudioReader(std::move(file), format), std::string()};
+  format.promisedFrames = info.frames;
+  format.format = info.format;
+  const int frameBytes = FrameBytes(info.format, info.channels);
+  if (declared.known && frameBytes > 0 && declared.declaredBytes > declared.heldBytes) {
+    format.promisedFrames = static_cast<int64_t>(declared.declaredBytes / frameBytes);
+  }
+  AudioTags tags;
+  for (int id : kKeptTags) {
+    const char* text = sf_get_string(file.get(), id);
+    if (text != nullptr && text[0] != 0) tags.push_back({id, text});
+  }
+  return {AudioReader(std::move(fd), std::move(file), format, std::move(tags)), std::string()};
 }
 
 int64_t AudioReader::Read(float* interleaved, int64_t frames) {
@@ -49,34 +99,45 @@ std::string AudioReader::Error() const {
   return SndfileError(file_.get());
 }
 
-int OutputFormatFor(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    const std::string extension = path.substr(dot + 1);
-    for (const ExtensionFormat& entry : kExtensionFormats) {
-      if (strcasecmp(extension.c_str(), entry.extension) == 0) return entry.format;
-    }
-  }
-  return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+AudioWriter::CreateResult AudioWriter::Prepared(SNDFILE* opened, const std::string& name,
+                                                const AudioTags& tags) {
+  if (opened == nullptr)
+    return {std::nullopt, "cannot write " + name + ": " + SndfileError(nullptr)};
+  AudioFileHandle file(opened);
+  // The float containers' PEAK chunk holds the time of writing.
+  sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  // Integer formats would wrap samples beyond full scale; clip them instead.
+  sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  for (const AudioTag& tag : tags) sf_set_string(file.get(), tag.id, tag.text.c_str());
+  return {AudioWriter(std::move(file)), std::string()};
 }
 
 AudioWriter::CreateResult AudioWriter::Create(const std::string& path, int sampleRate,
                                               int channels) {
+  const OutputContainer* container = OutputContainerFor(path);
+  if (container == nullptr) {
+    return {std::nullopt, "cannot write " + path + ": name it " + KnownOutputExtensions()};
+  }
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
-  info.format = OutputFormatFor(path);
+  info.format = container->major | container->fallback;
   if (!sf_format_check(&info)) {
     return {std::nullopt, "cannot write " + path + ": this audio format does not take " +
                               std::to_string(channels) + " channels at " +
                               std::to_string(sampleRate) + " Hz"};
   }
-  AudioFileHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
-  if (file == nullptr) return {std::nullopt, "cannot write " + path + ": " + SndfileError(nullptr)};
-  // Integer formats would wrap samples beyond full scale; clip them instead.
-  sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  return {AudioWriter(std::move(file)), std::string()};
+  return Prepared(sf_open(path.c_str(), SFM_WRITE, &info), path, AudioTags());
+}
+
+AudioWriter::CreateResult AudioWriter::OnDescriptor(int fd, const std::string& name, int format,
+                                                    int sampleRate, int channels,
+                                                    const AudioTags& tags) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = format;
+  return Prepared(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE), name, tags);
 }
 
 bool AudioWriter::Write(const float* interleaved, int64_t frames) {

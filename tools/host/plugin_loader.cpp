@@ -130,3 +130,44 @@ void LoadedPlugin::SetParameter(int index, float normalized) {
 void LoadedPlugin::ProcessReplacing(float** inputs, float** outputs, int frames) {
   effect_->processReplacing(effect_.get(), inputs, outputs, frames);
 }
+
+float LoadedPlugin::GetParameter(int index) const {
+  return effect_->getParameter(effect_.get(), index);
+}
+
+void LoadedPlugin::SetProgram(int index) {
+  Dispatch(effSetProgram, 0, index);
+}
+
+std::string LoadedPlugin::ProgramName() {
+  // Generous room, as for the effect's name.
+  char name[256] = {};
+  Dispatch(effGetProgramName, 0, 0, name);
+  name[kVstMaxProgNameLen - 1] = 0;
+  return name;
+}
+
+void LoadedPlugin::SetProgramName(const std::string& name) {
+  char text[kVstMaxProgNameLen] = {};
+  name.copy(text, sizeof text - 1);
+  Dispatch(effSetProgramName, 0, 0, text);
+}
+
+std::vector<uint8_t> LoadedPlugin::GetChunk(bool program) {
+  void* data = nullptr;
+  const VstIntPtr size = Dispatch(effGetChunk, program ? 1 : 0, 0, &data);
+  if (size <= 0 || data == nullptr) return {};
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+bool LoadedPlugin::SetChunk(bool program, const std::vector<uint8_t>& bytes) {
+  // The interface passes the bytes unqualified; a plug-in copies what it keeps.
+  void* data = const_cast<uint8_t*>(bytes.data());
+  return Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(bytes.size()), data) != 0;
+}
+
+bool LoadedPlugin::SetRandomState(uint32_t state) {
+  return Dispatch(effVendorSpecific, kRandomStateIndex, static_cast<VstIntPtr>(state)) ==
+         kRandomStateAnswer;
+}

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/shared_library.h"
 #include "vst2/vst2_abi.h"
@@ -12,6 +14,10 @@ constexpr const char kHostProductName[] = "grittbox-render";
 constexpr int kHostProductBufferSize = 256;
 // The version of the interface our hosts speak.
 constexpr VstIntPtr kHostVstVersion = 2400;
+// Grittbox's own vendor call (effVendorSpecific): index 'GrSd', value the state
+// its noise sequence restarts from; the plug-in answers kRandomStateAnswer.
+constexpr VstInt32 kRandomStateIndex = 0x47725364;  // 'GrSd'
+constexpr VstIntPtr kRandomStateAnswer = 0xBEEF;
 
 // Our host's answers: the version and product name, nothing else.
 VstIntPtr VSTCALLBACK HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
@@ -39,6 +45,9 @@ class LoadedPlugin {
   int InputCount() const { return effect_->numInputs; }
   int OutputCount() const { return effect_->numOutputs; }
   int ParamCount() const { return effect_->numParams; }
+  int ProgramCount() const { return effect_->numPrograms; }
+  VstInt32 UniqueId() const { return effect_->uniqueID; }
+  VstInt32 Version() const { return effect_->version; }
   // The plug-in's own name, or an empty text when it gives none.
   std::string EffectName() const;
 
@@ -47,6 +56,19 @@ class LoadedPlugin {
   // Switches processing off; Start may follow again.
   void Stop();
   void SetParameter(int index, float normalized);
+  float GetParameter(int index) const;
+  void SetProgram(int index);
+  // The current program's name; hosts keep kVstMaxProgNameLen bytes of it.
+  std::string ProgramName();
+  void SetProgramName(const std::string& name);
+  // The plug-in's state as opaque bytes (effGetChunk): its current program
+  // or its whole bank. Empty when it gives none.
+  std::vector<uint8_t> GetChunk(bool program);
+  // Hands such bytes back (effSetChunk); false when the plug-in refuses them.
+  bool SetChunk(bool program, const std::vector<uint8_t>& bytes);
+  // Restarts the noise sequence through Grittbox's vendor call, so a render
+  // can be repeated exactly; false when the plug-in does not answer it.
+  bool SetRandomState(uint32_t state);
   void ProcessReplacing(float** inputs, float** outputs, int frames);
 
  private:
