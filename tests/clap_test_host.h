@@ -422,8 +422,8 @@ template <typename Sample>
 int32_t Process(const Instance& plugin, Channels<Sample>& in, Channels<Sample>* out,
                 const input_events* events = nullptr, const output_events* outEvents = nullptr,
                 uint64_t* outMask = nullptr) {
-  static InputEvents noEvents;
-  static OutputEvents drop;
+  thread_local InputEvents noEvents;
+  thread_local OutputEvents drop;
   std::vector<Sample*> inPointers, outPointers;
   for (auto& channel : in) inPointers.push_back(channel.data());
   Channels<Sample>& target = out != nullptr ? *out : in;
