@@ -51,12 +51,14 @@ void TickEditor(IPluginCLAP& plugin) {
   if (!link.open || editor == nullptr) return;
   editor->IdleEditorWindow();
   // The window host closes its window when the server destroyed it or the
-  // connection broke; its descriptor is gone then.
-  if (link.watchedFd < 0 || editor->EventDescriptor() == link.watchedFd) return;
+  // connection broke; its descriptor is gone then, whether the host watched it
+  // or only its timer runs.
+  if (link.windowFd < 0 || editor->EventDescriptor() == link.windowFd) return;
   StopEditorTicks(plugin);
   plugin.EditorClosed();
   editor->CloseEditorWindow();
   link.open = false;
+  link.windowFd = -1;
   const clap_host_gui* gui = plugin.HostGui();
   if (gui != nullptr && gui->closed != nullptr) gui->closed(plugin.Host(), true);
 }
@@ -69,6 +71,7 @@ void DestroyEditor(IPluginCLAP& plugin) {
     plugin.Editor()->CloseEditorWindow();
   }
   link.open = false;
+  link.windowFd = -1;
   link.created = false;
 }
 

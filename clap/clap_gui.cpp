@@ -126,6 +126,7 @@ bool CLAP_ABI SetParent(const clap_plugin* record, const clap_window* window) {
   if (!link.created) return false;
   StopEditorTicks(*plugin);  // the descriptor changes with the window
   link.open = plugin->Editor()->OpenEditorWindow(parent) != nullptr;
+  link.windowFd = link.open ? plugin->Editor()->EventDescriptor() : -1;
   if (!link.open) return false;
   plugin->EditorOpened();
   StartEditorTicks(*plugin);

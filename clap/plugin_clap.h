@@ -83,7 +83,8 @@ class IPluginCLAP : public IPluginBase {
     bool open = false;     // our window is in the host's
     bool ticking = false;  // the host's timer and descriptor watch run for it
     clap_id timerId = CLAP_INVALID_ID;
-    int watchedFd = -1;
+    int windowFd = -1;   // the open window's event descriptor, watched or not
+    int watchedFd = -1;  // as registered with the host
     const clap_host_timer_support* timers = nullptr;
     const clap_host_posix_fd_support* fds = nullptr;
   };

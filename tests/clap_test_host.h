@@ -394,7 +394,7 @@ class MemoryIn {
       if (self.fail) return -1;
       const size_t n =
           size_t(std::min<uint64_t>({size, self.maxPerCall, self.bytes.size() - self.position}));
-      std::memcpy(buffer, self.bytes.data() + self.position, n);
+      if (n > 0) std::memcpy(buffer, self.bytes.data() + self.position, n);
       self.position += n;
       return int64_t(n);
     };

@@ -383,19 +383,27 @@ TEST_F(ClapX11Editor, AHostThatDestroysItsWindowOrTheInstanceFirst) {
   EXPECT_TRUE(host_.fds.empty());
   EXPECT_TRUE(Children(frame_).empty());
 
-  Instance plugin(host_);
-  ASSERT_TRUE(plugin.Ready());
-  ASSERT_NE(OpenPainted(plugin), 0u);
-  XDestroyWindow(display_, frame_);
-  frame_ = 0;
-  // The next ticks find the window gone: the watch stops and the host hears it.
-  EXPECT_TRUE(RunLoopUntil(plugin, [&] { return host_.closedDestroyed.load() == 1; }));
-  EXPECT_TRUE(host_.fds.empty());
-  EXPECT_TRUE(host_.timers.empty());
-  plugin.gui->destroy(plugin.get());
-  frame_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 60, 480, 200, 0, 0, 0);
-  XMapWindow(display_, frame_);
-  XSync(display_, False);
-  EXPECT_NE(OpenPainted(plugin), 0u);
-  plugin.gui->destroy(plugin.get());
+  // The host destroys its window under the open editor; with the descriptor
+  // watched, and with the timer alone.
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "descriptor watched" : "timer alone");
+    host_.offerFds = watched;
+    host_.closedDestroyed = 0;
+    Instance plugin(host_);
+    ASSERT_TRUE(plugin.Ready());
+    ASSERT_NE(OpenPainted(plugin), 0u);
+    EXPECT_EQ(host_.fds.size(), watched ? 1u : 0u);
+    XDestroyWindow(display_, frame_);
+    frame_ = 0;
+    // The next ticks find the window gone: the tick stops and the host hears it.
+    EXPECT_TRUE(RunLoopUntil(plugin, [&] { return host_.closedDestroyed.load() == 1; }));
+    EXPECT_TRUE(host_.fds.empty());
+    EXPECT_TRUE(host_.timers.empty());
+    plugin.gui->destroy(plugin.get());
+    frame_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 60, 480, 200, 0, 0, 0);
+    XMapWindow(display_, frame_);
+    XSync(display_, False);
+    EXPECT_NE(OpenPainted(plugin), 0u);
+    plugin.gui->destroy(plugin.get());
+  }
 }
