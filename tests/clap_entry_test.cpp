@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/clap_test_host.h"
+#include "tests/loaded_plugin.h"
 
 using namespace hostclap;
 
@@ -229,4 +230,21 @@ TEST_F(ClapEntry, BrokenBlocksAreRefused) {
   data.frames_count = 64;
   EXPECT_EQ(plugin->process(plugin.get(), &data), kProcessContinue);
   EXPECT_NE(outLeft[0], 7.0f);
+}
+
+TEST_F(ClapEntry, TheDescriptorNamesWhatTheVst2PluginNames) {
+  ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
+  PluginInstance vst;
+  char name[64] = "", vendor[64] = "";
+  vst.Dispatch(effGetEffectName, 0, 0, name);
+  vst.Dispatch(effGetVendorString, 0, 0, vendor);
+  const VstIntPtr version =
+      vst.Dispatch(effGetVendorVersion);  // major * 10000 + minor * 100 + patch
+  const plugin_descriptor* d = factory().get_plugin_descriptor(&factory(), 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->name, name);
+  EXPECT_STREQ(d->vendor, vendor);
+  EXPECT_EQ(std::string(d->version_text), std::to_string(version / 10000) + "." +
+                                              std::to_string(version / 100 % 100) + "." +
+                                              std::to_string(version % 100));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -339,6 +340,40 @@ TEST_F(ClapX11Editor, KnobDragsReachTheHostAsGesturesThroughFlushAndProcess) {
   EXPECT_NEAR(fromBlock.seen[1].value, 62.5, 1e-4);
   EXPECT_EQ(fromBlock.seen[2].type, kEventGestureEnd);
   EXPECT_EQ(fromBlock.seen[2].id, uint32_t(Grittbox::kMix));
+  plugin.gui->destroy(plugin.get());
+}
+
+// The editor's edits on the main thread meet the audio thread's delivery in
+// the instance; run under ThreadSanitizer this reports no race.
+TEST_F(ClapX11Editor, EditsDuringPlaybackLeaveWithTheBlocks) {
+  Instance plugin(host_);
+  ASSERT_TRUE(plugin.Ready());
+  ASSERT_TRUE(plugin.Activate(44100.0, 128));
+  const Window editor = OpenPainted(plugin);
+  ASSERT_NE(editor, 0u);
+  std::atomic<bool> done{false};
+  OutputEvents heard;  // the audio thread's only
+  std::thread audio([&] {
+    host_.SetAudioThread(std::this_thread::get_id());
+    Channels<float> in(2, std::vector<float>(128, 0.1f)), out(2, std::vector<float>(128));
+    while (!done.load()) {
+      EXPECT_EQ(Process(plugin, in, &out, nullptr, heard.List()), kProcessContinue);
+      Pause(1);
+    }
+    EXPECT_EQ(Process(plugin, in, &out, nullptr, heard.List()), kProcessContinue);
+  });
+  DragKnob(plugin, editor, Grittbox::kMix, -28);
+  done = true;
+  audio.join();
+  ASSERT_GE(heard.seen.size(), 3u);
+  EXPECT_EQ(heard.seen.front().type, kEventGestureBegin);
+  EXPECT_EQ(heard.seen.back().type, kEventGestureEnd);
+  for (size_t i = 1; i + 1 < heard.seen.size(); ++i) {
+    EXPECT_EQ(heard.seen[i].type, kEventParamValue) << i;
+  }
+  for (const auto& e : heard.seen) EXPECT_EQ(e.id, uint32_t(Grittbox::kMix));
+  EXPECT_NEAR(heard.seen[heard.seen.size() - 2].value, 62.5, 1e-4);
+  EXPECT_NEAR(plugin.Value(Grittbox::kMix), 62.5, 1e-4);
   plugin.gui->destroy(plugin.get());
 }
 
