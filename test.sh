@@ -111,6 +111,38 @@ check_packaging() {
       failed=$((failed + 1))
     fi
   done
+  # Grittbox.clap: clap_entry and nothing else, and the same dependencies.
+  local clap exports
+  for clap in "$ROOT/dist/win64/Grittbox.clap" "$ROOT/dist/linux-x86_64/Grittbox.clap"; do
+    if [[ "$clap" == */win64/* ]]; then
+      headers=$(objdump -p "$clap")
+      exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' <<<"$headers")
+      imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' |
+        grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|shell32.dll|comctl32.dll|comdlg32.dll|wininet.dll|ole32.dll|msimg32.dll|api-ms-win-.*' || true)
+    else
+      exports=$(nm -D --defined-only "$clap" | awk '{print $NF}')
+      imports=$(objdump -p "$clap" | sed -n 's/^\s*NEEDED\s*//p' |
+        grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2' || true)
+    fi
+    if [ "$exports" = clap_entry ]; then
+      passed=$((passed + 1))
+    else
+      echo "$clap exports: ${exports:-nothing} (only clap_entry expected)"
+      failed=$((failed + 1))
+    fi
+    if [ -z "$imports" ]; then
+      passed=$((passed + 1))
+    else
+      echo "$clap depends on: $imports"
+      failed=$((failed + 1))
+    fi
+  done
+  if [ ! -e "$ROOT/dist/win32/Grittbox.clap" ]; then
+    passed=$((passed + 1))
+  else
+    echo "dist/win32 holds Grittbox.clap, which ships for 64-bit Windows only"
+    failed=$((failed + 1))
+  fi
   echo "[  PASSED  ] $passed tests."
   [ "$failed" -eq 0 ] || echo "[  FAILED  ] $failed tests."
   [ "$failed" -eq 0 ]

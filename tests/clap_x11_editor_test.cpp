@@ -1,0 +1,444 @@
+// Grittbox.clap's editor in a Linux CLAP host: the host makes a top-level X
+// window, hands it to gui.set_parent, and runs the plug-in's tick on its own
+// timers and descriptor watch, as CLAP hosts do; XTest drags a knob as a user
+// would. The window's pixels are compared with the canvas of an identical
+// editor made in this program.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "effect/grittbox.h"
+#include "graphics/graphics.h"
+#include "imaging/sys_bitmap.h"
+#include "tests/clap_test_host.h"
+
+// Xlib's macros stay out of the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+using namespace hostclap;
+
+namespace {
+constexpr int kWidth = 360;
+constexpr int kHeight = 104;
+constexpr IBounds kWholeEditor{0, 0, kWidth, kHeight};
+
+void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// An editor like the plug-in's, in this program: its canvas is what the
+// plug-in's window must show for the same values.
+class ReferenceEditor {
+ public:
+  ReferenceEditor() : effect_(nullptr), editor_(static_cast<IGraphics*>(effect_.Editor())) {}
+  PIX_SysBitmap* Paint(const std::vector<double>& plain) {
+    AEffect* record = &effect_.Effect();
+    for (size_t i = 0; i < plain.size(); ++i) {
+      record->setParameter(record, VstInt32(i), float(plain[i] / 100));
+    }
+    editor_->DrawArea(kWholeEditor);
+    return editor_->Canvas();
+  }
+  IBounds Knob(int param) const { return editor_->ControlAtIndex(1 + param)->drawRect; }
+
+ private:
+  Grittbox effect_;
+  IGraphics* editor_;
+};
+
+// A pixel value's channel as the top 8 bits, for displays of any depth.
+struct ChannelView {
+  unsigned long mask;
+  int shift = 0;
+  int bits = 0;
+  explicit ChannelView(unsigned long m) : mask(m) {
+    while (m != 0 && (m & 1) == 0) m >>= 1, ++shift;
+    while ((m & 1) != 0) m >>= 1, ++bits;
+  }
+  unsigned FromPixel(unsigned long pixel) const {
+    const unsigned value = unsigned((pixel & mask) >> shift);
+    return bits > 8 ? value >> (bits - 8) : value;
+  }
+  unsigned From8Bits(unsigned channel) const { return bits < 8 ? channel >> (8 - bits) : channel; }
+};
+
+// One connection for the whole program: an X server resets when its last client leaves.
+Display* TestDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+class ClapX11Editor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = TestDisplay();
+    if (display_ == nullptr) GTEST_SKIP() << "no X display could be opened";
+    ASSERT_NE(Library::Instance().Factory(), nullptr) << Library::Instance().Error();
+    int event, error, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
+    frame_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 60, 480, 200, 0, 0,
+                                 0x404040);
+    XMapWindow(display_, frame_);
+    XTestFakeMotionEvent(display_, -1, 2, 2, CurrentTime);  // away from every editor
+    XSync(display_, False);
+  }
+  void TearDown() override {
+    if (display_ == nullptr) return;
+    if (frame_ != 0) XDestroyWindow(display_, frame_);
+    XSync(display_, True);
+  }
+
+  window Parent(Window parent) const {
+    window w{};
+    w.api = "x11";
+    w.x11 = parent;
+    return w;
+  }
+  std::vector<Window> Children(Window parent) {
+    Window root = 0, ignored = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (XQueryTree(display_, parent, &root, &ignored, &children, &count) != 0) {
+      found.assign(children, children + count);
+      XFree(children);
+    }
+    return found;
+  }
+  // The host's run loop, once: watched descriptors that are readable, then
+  // every timer (the test calls this more often than any period).
+  void RunLoopOnce(const Instance& plugin) {
+    XSync(display_, False);
+    const std::map<int, uint32_t> fds = host_.fds;
+    for (const auto& watched : fds) {
+      pollfd p{watched.first, POLLIN, 0};
+      if (poll(&p, 1, 0) == 1) plugin.fd->on_fd(plugin.get(), watched.first, kFdRead);
+    }
+    const std::map<uint32_t, uint32_t> timers = host_.timers;
+    for (const auto& timer : timers) plugin.timer->on_timer(plugin.get(), timer.first);
+  }
+  template <class Done>
+  bool RunLoopUntil(const Instance& plugin, Done done) {
+    for (int i = 0; i < 200; ++i) {
+      RunLoopOnce(plugin);
+      if (done()) return true;
+      Pause(10);
+    }
+    return false;
+  }
+  std::vector<double> Values(const Instance& plugin) {
+    std::vector<double> values;
+    for (uint32_t id = 0; id < 5; ++id) values.push_back(plugin.Value(id));
+    return values;
+  }
+  int DifferingPixels(Window w, const IBounds& area, PIX_SysBitmap* canvas) {
+    XImage* image = XGetImage(display_, w, area.left, area.top, unsigned(area.Width()),
+                              unsigned(area.Height()), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    const ChannelView red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    int differing = 0;
+    for (int y = 0; y < area.Height(); ++y) {
+      for (int x = 0; x < area.Width(); ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        const uint32_t word =
+            canvas->PixelData()[(area.top + y) * canvas->RowPixels() + area.left + x];
+        const bool same = red.FromPixel(pixel) == red.From8Bits((word >> 16) & 0xFF) &&
+                          green.FromPixel(pixel) == green.From8Bits((word >> 8) & 0xFF) &&
+                          blue.FromPixel(pixel) == blue.From8Bits(word & 0xFF);
+        differing += same ? 0 : 1;
+      }
+    }
+    XDestroyImage(image);
+    return differing;
+  }
+  // Opens the editor as a CLAP host does and runs the loop until it shows the
+  // plug-in's values; the editor's window, or 0.
+  Window OpenPainted(const Instance& plugin) {
+    const window parent = Parent(frame_);
+    if (!plugin.gui->create(plugin.get(), "x11", false) ||
+        !plugin.gui->set_parent(plugin.get(), &parent) || !plugin.gui->show(plugin.get())) {
+      return 0;
+    }
+    const std::vector<Window> children = Children(frame_);
+    if (children.size() != 1) return 0;
+    PIX_SysBitmap* canvas = reference_.Paint(Values(plugin));
+    const bool painted = RunLoopUntil(
+        plugin, [&] { return DifferingPixels(children[0], kWholeEditor, canvas) == 0; });
+    return painted ? children[0] : 0;
+  }
+  void PointerTo(Window w, int x, int y) {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+    XSync(display_, False);
+  }
+  void Button(bool down) {
+    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+    XSync(display_, False);
+  }
+  // Drags from the middle of a knob by dy pixels in steps of 4, running the loop between.
+  void DragKnob(const Instance& plugin, Window editor, int param, int dy) {
+    const IBounds knob = reference_.Knob(param);
+    const int x = (knob.left + knob.right) / 2, y = (knob.top + knob.bottom) / 2;
+    Pause(450);  // a press soon after the last one would be a double click
+    PointerTo(editor, x, y);
+    Button(true);
+    RunLoopOnce(plugin);
+    const int steps = (dy < 0 ? -dy : dy) / 4;
+    for (int step = 1; step <= steps; ++step) {
+      PointerTo(editor, x, y + (dy < 0 ? -4 : 4) * step);
+      RunLoopOnce(plugin);
+    }
+    Button(false);
+    RunLoopOnce(plugin);
+    PointerTo(editor, 2, 90);  // off the knobs
+  }
+
+  Display* display_ = nullptr;
+  Window frame_ = 0;
+  TestHost host_;
+  ReferenceEditor reference_;
+};
+}  // namespace
+
+TEST_F(ClapX11Editor, TheEmbeddedWindowAndItsTickOnTheHostsLoop) {
+  Instance plugin(host_);
+  ASSERT_TRUE(plugin.Ready());
+  const plugin_gui& gui = *plugin.gui;
+  EXPECT_TRUE(gui.is_api_supported(plugin.get(), "x11", false));
+  EXPECT_FALSE(gui.is_api_supported(plugin.get(), "x11", true));
+  for (const char* api : {"win32", "cocoa", "wayland", ""}) {
+    EXPECT_FALSE(gui.is_api_supported(plugin.get(), api, false)) << api;
+    EXPECT_FALSE(gui.create(plugin.get(), api, false)) << api;
+  }
+  EXPECT_FALSE(gui.is_api_supported(plugin.get(), nullptr, false));
+  const char* preferred = nullptr;
+  bool floating = true;
+  ASSERT_TRUE(gui.get_preferred_api(plugin.get(), &preferred, &floating));
+  EXPECT_STREQ(preferred, "x11");
+  EXPECT_FALSE(floating);
+  uint32_t w = 0, h = 0;
+  EXPECT_FALSE(gui.get_size(plugin.get(), &w, &h));  // before create
+
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_TRUE(gui.create(plugin.get(), "x11", false));
+    EXPECT_FALSE(gui.create(plugin.get(), "x11", false));
+    EXPECT_FALSE(gui.set_scale(plugin.get(), 2.0));
+    EXPECT_FALSE(gui.can_resize(plugin.get()));
+    gui_resize_hints hints{};
+    EXPECT_FALSE(gui.get_resize_hints(plugin.get(), &hints));
+    ASSERT_TRUE(gui.get_size(plugin.get(), &w, &h));
+    EXPECT_EQ(w, uint32_t(kWidth));
+    EXPECT_EQ(h, uint32_t(kHeight));
+    EXPECT_FALSE(gui.adjust_size(plugin.get(), &w, &h));
+    EXPECT_TRUE(gui.set_size(plugin.get(), kWidth, kHeight));
+    EXPECT_FALSE(gui.set_size(plugin.get(), kWidth + 40, kHeight));
+    EXPECT_FALSE(gui.show(plugin.get()));  // nowhere to show yet
+
+    window wrong = Parent(frame_);
+    wrong.api = "win32";
+    EXPECT_FALSE(gui.set_parent(plugin.get(), &wrong));
+    const window unknown = Parent(frame_ + 0xFFFF);
+    EXPECT_FALSE(gui.set_parent(plugin.get(), &unknown));
+    const window none = Parent(0);
+    EXPECT_FALSE(gui.set_parent(plugin.get(), &none));
+    EXPECT_FALSE(gui.set_parent(plugin.get(), nullptr));
+    EXPECT_TRUE(Children(frame_).empty());
+
+    const window parent = Parent(frame_);
+    ASSERT_TRUE(gui.set_parent(plugin.get(), &parent));
+    const std::vector<Window> children = Children(frame_);
+    ASSERT_EQ(children.size(), 1u);
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(display_, children[0], &attributes), 0);
+    EXPECT_EQ(attributes.width, kWidth);
+    EXPECT_EQ(attributes.height, kHeight);
+    // One timer at a period a host honours, and the connection watched for reading.
+    ASSERT_EQ(host_.timers.size(), 1u);
+    EXPECT_GT(host_.timers.begin()->second, 0u);
+    EXPECT_LE(host_.timers.begin()->second, 40u);
+    ASSERT_EQ(host_.fds.size(), 1u);
+    EXPECT_EQ(host_.fds.begin()->second, kFdRead);
+    ASSERT_TRUE(gui.show(plugin.get()));
+    EXPECT_EQ(host_.timers.size(), 1u);  // shown already: no second timer
+
+    PIX_SysBitmap* canvas = reference_.Paint(Values(plugin));
+    EXPECT_GT(DifferingPixels(children[0], kWholeEditor, canvas), 0);  // nothing before a tick
+    EXPECT_TRUE(RunLoopUntil(
+        plugin, [&] { return DifferingPixels(children[0], kWholeEditor, canvas) == 0; }));
+
+    ASSERT_TRUE(gui.hide(plugin.get()));
+    EXPECT_TRUE(host_.timers.empty());
+    EXPECT_TRUE(host_.fds.empty());
+    ASSERT_TRUE(gui.show(plugin.get()));
+    EXPECT_EQ(host_.timers.size(), 1u);
+    EXPECT_EQ(host_.fds.size(), 1u);
+
+    gui.destroy(plugin.get());
+    EXPECT_TRUE(host_.timers.empty());
+    EXPECT_TRUE(host_.fds.empty());
+    EXPECT_TRUE(Children(frame_).empty());
+    EXPECT_FALSE(gui.get_size(plugin.get(), &w, &h));
+    plugin.timer->on_timer(plugin.get(), 7);  // a stale timer does nothing
+  }
+  gui.destroy(plugin.get());  // twice is harmless
+}
+
+TEST_F(ClapX11Editor, KnobDragsReachTheHostAsGesturesThroughFlushAndProcess) {
+  Instance plugin(host_);
+  ASSERT_TRUE(plugin.Ready());
+  const Window editor = OpenPainted(plugin);
+  ASSERT_NE(editor, 0u);
+
+  // Two drags while the host is stopped, as Qtractor's transport: the host
+  // hears one gesture with the last value when it flushes.
+  DragKnob(plugin, editor, Grittbox::kRate, -56);
+  EXPECT_NEAR(plugin.Value(Grittbox::kRate), 75.0, 1e-4);  // at once, before any flush
+  DragKnob(plugin, editor, Grittbox::kRate, 28);
+  EXPECT_NEAR(plugin.Value(Grittbox::kRate), 62.5, 1e-4);
+  EXPECT_GT(host_.requestFlushes.load(), 0);
+  EXPECT_GE(host_.markDirty.load(), 2);  // at the end of each gesture
+  OutputEvents out;
+  plugin.params->flush(plugin.get(), nullptr, out.List());
+  ASSERT_EQ(out.seen.size(), 3u);
+  EXPECT_EQ(out.seen[0].type, kEventGestureBegin);
+  EXPECT_EQ(out.seen[1].type, kEventParamValue);
+  EXPECT_NEAR(out.seen[1].value, 62.5, 1e-4);
+  EXPECT_EQ(out.seen[2].type, kEventGestureEnd);
+  for (const auto& e : out.seen) {
+    EXPECT_EQ(e.id, uint32_t(Grittbox::kRate));
+    EXPECT_EQ(e.time, 0u);
+    EXPECT_EQ(e.flags, 0u);
+    EXPECT_TRUE(e.wellFormed);
+  }
+  OutputEvents again;
+  plugin.params->flush(plugin.get(), nullptr, again.List());
+  EXPECT_TRUE(again.seen.empty());
+
+  // While processing, the next block carries them and no flush is asked for.
+  ASSERT_TRUE(plugin.Activate(44100.0, 256));
+  const int flushesBefore = host_.requestFlushes.load();
+  DragKnob(plugin, editor, Grittbox::kMix, -28);
+  EXPECT_EQ(host_.requestFlushes.load(), flushesBefore);
+  Channels<float> in(2, std::vector<float>(256, 0.1f)), outAudio(2, std::vector<float>(256));
+  OutputEvents fromBlock;
+  fromBlock.capacity = 1;  // a full list: the rest waits for the next block
+  ASSERT_EQ(Process(plugin, in, &outAudio, nullptr, fromBlock.List()), kProcessContinue);
+  fromBlock.capacity = 10;
+  ASSERT_EQ(Process(plugin, in, &outAudio, nullptr, fromBlock.List()), kProcessContinue);
+  ASSERT_EQ(fromBlock.seen.size(), 3u);
+  EXPECT_EQ(fromBlock.seen[0].type, kEventGestureBegin);
+  EXPECT_NEAR(fromBlock.seen[1].value, 62.5, 1e-4);
+  EXPECT_EQ(fromBlock.seen[2].type, kEventGestureEnd);
+  EXPECT_EQ(fromBlock.seen[2].id, uint32_t(Grittbox::kMix));
+  plugin.gui->destroy(plugin.get());
+}
+
+// The editor's edits on the main thread meet the audio thread's delivery in
+// the instance; run under ThreadSanitizer this reports no race.
+TEST_F(ClapX11Editor, EditsDuringPlaybackLeaveWithTheBlocks) {
+  Instance plugin(host_);
+  ASSERT_TRUE(plugin.Ready());
+  ASSERT_TRUE(plugin.Activate(44100.0, 128));
+  const Window editor = OpenPainted(plugin);
+  ASSERT_NE(editor, 0u);
+  std::atomic<bool> done{false};
+  OutputEvents heard;  // the audio thread's only
+  std::thread audio([&] {
+    host_.SetAudioThread(std::this_thread::get_id());
+    Channels<float> in(2, std::vector<float>(128, 0.1f)), out(2, std::vector<float>(128));
+    while (!done.load()) {
+      EXPECT_EQ(Process(plugin, in, &out, nullptr, heard.List()), kProcessContinue);
+      Pause(1);
+    }
+    EXPECT_EQ(Process(plugin, in, &out, nullptr, heard.List()), kProcessContinue);
+  });
+  DragKnob(plugin, editor, Grittbox::kMix, -28);
+  done = true;
+  audio.join();
+  ASSERT_GE(heard.seen.size(), 3u);
+  EXPECT_EQ(heard.seen.front().type, kEventGestureBegin);
+  EXPECT_EQ(heard.seen.back().type, kEventGestureEnd);
+  for (size_t i = 1; i + 1 < heard.seen.size(); ++i) {
+    EXPECT_EQ(heard.seen[i].type, kEventParamValue) << i;
+  }
+  for (const auto& e : heard.seen) EXPECT_EQ(e.id, uint32_t(Grittbox::kMix));
+  EXPECT_NEAR(heard.seen[heard.seen.size() - 2].value, 62.5, 1e-4);
+  EXPECT_NEAR(plugin.Value(Grittbox::kMix), 62.5, 1e-4);
+  plugin.gui->destroy(plugin.get());
+}
+
+TEST_F(ClapX11Editor, HostValuesRepaintTheKnobs) {
+  Instance plugin(host_);
+  ASSERT_TRUE(plugin.Ready());
+  const Window editor = OpenPainted(plugin);
+  ASSERT_NE(editor, 0u);
+  InputEvents events;
+  events.Value(0, Grittbox::kRate, 90).Value(0, Grittbox::kClip, 10);
+  plugin.params->flush(plugin.get(), events.List(), nullptr);
+  PIX_SysBitmap* canvas = reference_.Paint(Values(plugin));
+  const IBounds knob = reference_.Knob(Grittbox::kRate);
+  ASSERT_GT(DifferingPixels(editor, knob, canvas), 0);
+  EXPECT_TRUE(
+      RunLoopUntil(plugin, [&] { return DifferingPixels(editor, kWholeEditor, canvas) == 0; }));
+  // A state loaded from the host shows too.
+  std::vector<uint8_t> saved;
+  {
+    MemoryOut out;
+    ASSERT_TRUE(plugin.state->save(plugin.get(), out.Stream()));
+    saved = out.bytes;
+  }
+  InputEvents change;
+  change.Value(0, Grittbox::kRate, 0);
+  plugin.params->flush(plugin.get(), change.List(), nullptr);
+  MemoryIn in(saved);
+  ASSERT_TRUE(plugin.state->load(plugin.get(), in.Stream()));
+  EXPECT_TRUE(
+      RunLoopUntil(plugin, [&] { return DifferingPixels(editor, kWholeEditor, canvas) == 0; }));
+  plugin.gui->destroy(plugin.get());
+}
+
+TEST_F(ClapX11Editor, AHostThatDestroysItsWindowOrTheInstanceFirst) {
+  {
+    Instance plugin(host_);
+    ASSERT_TRUE(plugin.Ready());
+    ASSERT_NE(OpenPainted(plugin), 0u);
+    // The instance goes with its editor open: window, timer and watch go with it.
+  }
+  EXPECT_TRUE(host_.timers.empty());
+  EXPECT_TRUE(host_.fds.empty());
+  EXPECT_TRUE(Children(frame_).empty());
+
+  // The host destroys its window under the open editor; with the descriptor
+  // watched, and with the timer alone.
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "descriptor watched" : "timer alone");
+    host_.offerFds = watched;
+    host_.closedDestroyed = 0;
+    Instance plugin(host_);
+    ASSERT_TRUE(plugin.Ready());
+    ASSERT_NE(OpenPainted(plugin), 0u);
+    EXPECT_EQ(host_.fds.size(), watched ? 1u : 0u);
+    XDestroyWindow(display_, frame_);
+    frame_ = 0;
+    // The next ticks find the window gone: the tick stops and the host hears it.
+    EXPECT_TRUE(RunLoopUntil(plugin, [&] { return host_.closedDestroyed.load() == 1; }));
+    EXPECT_TRUE(host_.fds.empty());
+    EXPECT_TRUE(host_.timers.empty());
+    plugin.gui->destroy(plugin.get());
+    frame_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 60, 480, 200, 0, 0, 0);
+    XMapWindow(display_, frame_);
+    XSync(display_, False);
+    EXPECT_NE(OpenPainted(plugin), 0u);
+    plugin.gui->destroy(plugin.get());
+  }
+}
