@@ -88,9 +88,56 @@ check_packaging() {
       failed=$((failed + 1))
     fi
   done
+  check_vst3_packaging
   echo "[  PASSED  ] $passed tests."
   [ "$failed" -eq 0 ] || echo "[  FAILED  ] $failed tests."
   [ "$failed" -eq 0 ]
+}
+
+# check_vst3_packaging: each VST 3 bundle's binary (shipped for Linux and
+# 64-bit Windows, built for 32-bit Windows) exports exactly the format's
+# entries, undecorated, and needs nothing the VST 2.4 library may not.
+# Counts into check_packaging's passed and failed.
+check_vst3_packaging() {
+  local module exports headers imports
+  module="$ROOT/dist/linux-x86_64/Grittbox.vst3/Contents/x86_64-linux/Grittbox.so"
+  # Every defined dynamic symbol but the linker's own markers.
+  exports=$(nm -D --defined-only "$module" | awk '$3 !~ /^(__bss_start|_edata|_end)$/ { print $3 }' |
+    sort | tr '\n' ' ')
+  if [ "$exports" = "GetPluginFactory ModuleEntry ModuleExit " ]; then
+    passed=$((passed + 1))
+  else
+    echo "$module exports: $exports"
+    failed=$((failed + 1))
+  fi
+  imports=$(objdump -p "$module" | sed -n 's/^\s*NEEDED\s*//p' |
+    grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2' || true)
+  if [ -z "$imports" ]; then
+    passed=$((passed + 1))
+  else
+    echo "$module depends on: $imports"
+    failed=$((failed + 1))
+  fi
+  for module in "$ROOT/dist/win64/Grittbox.vst3/Contents/x86_64-win/Grittbox.vst3" \
+    "$ROOT/build/win32/bin/Grittbox.vst3/Contents/x86-win/Grittbox.vst3"; do
+    headers=$(objdump -p "$module")
+    exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' <<<"$headers" |
+      sort | tr '\n' ' ')
+    if [ "$exports" = "ExitDll GetPluginFactory InitDll " ]; then
+      passed=$((passed + 1))
+    else
+      echo "$module exports: $exports"
+      failed=$((failed + 1))
+    fi
+    imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' |
+      grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|shell32.dll|comctl32.dll|comdlg32.dll|wininet.dll|ole32.dll|msimg32.dll|api-ms-win-.*' || true)
+    if [ -z "$imports" ]; then
+      passed=$((passed + 1))
+    else
+      echo "$module depends on: $imports"
+      failed=$((failed + 1))
+    fi
+  done
 }
 
 # fuzz_all: feeds arbitrary bytes to state restoring, PNG decoding and text
@@ -116,6 +163,7 @@ run_suite native-tsan xvfb-run -a "$ROOT/build/linux-tsan/bin/grittbox-tests"
 run_suite win32-wine run_wine wine "$ROOT/build/win32/bin/grittbox-tests.exe"
 run_suite win64-wine run_wine wine64 "$ROOT/build/win64/bin/grittbox-tests.exe"
 run_suite packaging check_packaging
+run_suite ardour-vst3 "$ROOT/scripts/ardour-vst3-check.sh"
 run_suite fuzz fuzz_all
 stop_wine
 

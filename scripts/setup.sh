@@ -10,6 +10,7 @@ native_packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth clang-format
   libx11-dev libxcb1-dev libxtst-dev
+  ardour  # a real VST 3 host for the tests: its scanner and headless sessions
 )
 i386_packages=(wine32:i386)
 

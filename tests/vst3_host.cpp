@@ -95,15 +95,13 @@ struct HostContextTables {
   };
   static tresult HOST3_CALL QueryInterface(void* face, const char* iid, void** obj) {
     HostContext* self = OwnerOf<HostContext>(face);
-    Face* loop = nullptr;
 #if !defined(_WIN32)
-    if (self->runLoop != nullptr) loop = static_cast<Face*>(self->runLoop->Loop());
-#endif
-    if (loop != nullptr && kIRunLoop.Is(iid)) {
+    if (self->runLoop != nullptr && kIRunLoop.Is(iid) && obj != nullptr) {
       self->runLoop->AddRef();
-      *obj = loop;
+      *obj = self->runLoop->Loop();
       return kOk;
     }
+#endif
     return Answer(face, iid, obj,
                   {{kFUnknown, &self->application_}, {kIHostApplication, &self->application_}});
   }
