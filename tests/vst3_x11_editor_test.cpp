@@ -163,8 +163,8 @@ class Vst3X11Editor : public ::testing::Test {
     XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
     XSync(display_, False);
   }
-  void Button(bool down) {
-    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+  void Button(bool down, unsigned button = 1) {
+    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
     XSync(display_, False);
   }
 
@@ -341,6 +341,19 @@ TEST_F(Vst3X11Editor, AKnobDragReachesTheHostAsOneEditAndTheSoundThroughItsQueue
   double rate = 0.0;
   std::memcpy(&rate, state.bytes.data() + 16, sizeof rate);
   EXPECT_NEAR(rate, 75.0, 1e-4);
+
+  // A wheel step outside any drag is an edit of its own for the host.
+  plugin_.handler.ClearEdits();
+  PointerTo(editor, x, y);
+  Button(true, 4);
+  Button(false, 4);
+  ASSERT_TRUE(loop_.RunUntil([&] { return plugin_.handler.Count(HostEdit::kEnd) == 1; }, 3000));
+  const std::vector<HostEdit> wheel = plugin_.handler.Edits();
+  ASSERT_EQ(wheel.size(), 3u);
+  EXPECT_EQ(wheel[0], (HostEdit{HostEdit::kBegin, 1, 0.0}));
+  EXPECT_EQ(wheel[1].kind, HostEdit::kPerform);
+  EXPECT_NEAR(wheel[1].value, 0.76, 1e-6);
+  EXPECT_EQ(wheel[2], (HostEdit{HostEdit::kEnd, 1, 0.0}));
 
   // The window shows the knob where it now stands.
   EXPECT_TRUE(RunUntilPainted(editor));

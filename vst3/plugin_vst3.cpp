@@ -31,7 +31,12 @@ IPluginVST3::~IPluginVST3() {
   Replace(hostContext_, static_cast<vst3::FUnknown*>(nullptr));
 }
 
+namespace {
+constexpr int kTrackedGestures = 64;
+}
+
 void IPluginVST3::NotifyHostGestureBegin(int index) {
+  if (index >= 0 && index < kTrackedGestures) openGestures_ |= uint64_t{1} << index;
   if (handler_ != nullptr) handler_->beginEdit(static_cast<vst3::ParamID>(index));
 }
 
@@ -40,7 +45,12 @@ void IPluginVST3::NotifyHostParamValue(int index, double normalized) {
 }
 
 void IPluginVST3::NotifyHostGestureEnd(int index) {
+  if (index >= 0 && index < kTrackedGestures) openGestures_ &= ~(uint64_t{1} << index);
   if (handler_ != nullptr) handler_->endEdit(static_cast<vst3::ParamID>(index));
+}
+
+bool IPluginVST3::GestureOpen(int index) const {
+  return index >= 0 && index < kTrackedGestures && (openGestures_ >> index) & 1;
 }
 
 bool IPluginVST3::QueryOfflineRendering() {
@@ -94,7 +104,13 @@ void IPluginVST3::SetParamFromEditor(int index, double normalized) {
   if (ParamAt(index) == nullptr || std::isnan(normalized)) return;
   const double held = HostNormalized(normalized);
   ControllerValues()[index] = held;
+  if (GestureOpen(index)) {
+    NotifyHostParamValue(index, held);
+    return;
+  }
+  NotifyHostGestureBegin(index);
   NotifyHostParamValue(index, held);
+  NotifyHostGestureEnd(index);
 }
 
 void IPluginVST3::SetHostContext(vst3::FUnknown* context) {

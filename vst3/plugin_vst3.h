@@ -41,7 +41,8 @@ class IPluginVST3 : public IPluginBase {
   bool EmitMidiMessage(const IMidiShortMessage& /*message*/) override { return false; }
   // Editor thread; takes the instance lock. The knob's value becomes the
   // controller's and goes to the host with performEdit; the processor hears it
-  // through the host's queues.
+  // through the host's queues. A change outside a drag (the wheel) is sent as
+  // a gesture of its own, since hosts record edits between begin and end.
   void SetParamFromEditor(int index, double normalized) override;
 
   // ---- The host's objects (UI thread, under the instance lock) ------------
@@ -72,8 +73,12 @@ class IPluginVST3 : public IPluginBase {
  private:
   double* ControllerValues() const { return reinterpret_cast<double*>(controllerValues_.Data()); }
 
+  // Whether the gesture started by beginEdit is open, per parameter below 64.
+  bool GestureOpen(int index) const;
+
   vst3::FUnknown* hostContext_ = nullptr;
   vst3::IComponentHandler* handler_ = nullptr;
+  uint64_t openGestures_ = 0;
   HeapBuffer controllerValues_;
   vst3::ProcessContext context_{};
   vst3::int32 processMode_ = vst3::kRealtime;

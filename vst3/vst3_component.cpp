@@ -112,13 +112,13 @@ tresult VST3_CALL Vst3Component::getRoutingInfo(RoutingInfo* /*inInfo*/, Routing
   return kNotImplemented;
 }
 
-tresult VST3_CALL Vst3Component::activateBus(int32 type, int32 dir, int32 index, TBool state) {
+tresult VST3_CALL Vst3Component::activateBus(int32 type, int32 dir, int32 index, TBool /*state*/) {
   if (!IsAudioBus(type, dir, index)) return kInvalidArgument;
   MutexHolder hold(plugin_.Lock());
   if (!owner_.Initialized()) return kNotInitialized;
-  if (active_) return kResultFalse;
-  busActive_[dir] = state != 0;
-  return kResultOk;
+  // Both buses always process; a host that switches one off passes no
+  // buffers for it, which process copes with.
+  return active_ ? kResultFalse : kResultOk;
 }
 
 tresult VST3_CALL Vst3Component::setActive(TBool state) {
@@ -139,7 +139,6 @@ tresult VST3_CALL Vst3Component::setActive(TBool state) {
 }
 
 void Vst3Component::Stop() {
-  processing_ = false;
   if (!active_) return;
   active_ = false;
   plugin_.ActivationChanged(false);
@@ -214,14 +213,10 @@ tresult VST3_CALL Vst3Component::setupProcessing(ProcessSetup* setup) {
 }
 
 tresult VST3_CALL Vst3Component::setProcessing(TBool state) {
+  // Processing follows activation: process runs whenever the instance is
+  // active, for hosts that never call this. Starting an inactive one is refused.
   MutexHolder hold(plugin_.Lock());
-  if (state == 0) {
-    processing_ = false;
-    return kResultOk;
-  }
-  if (!active_) return kResultFalse;
-  processing_ = true;
-  return kResultOk;
+  return state == 0 || active_ ? kResultOk : kResultFalse;
 }
 
 tresult VST3_CALL Vst3Component::process(ProcessData* data) {

@@ -8,7 +8,8 @@ class Vst3Instance;
 // The component side of one instance: buses and arrangements, the processing
 // set-up and activation, the audio process call and the processing state.
 // Its interfaces share the instance's count and answers (see Vst3Instance).
-// Every call takes the instance lock; the thread each may come from is noted.
+// Calls that read or change the instance take its lock; those that answer
+// constants take none. The thread each may come from is noted.
 class Vst3Component final : public vst3::IComponent,
                             public vst3::IAudioProcessor,
                             public vst3::IProcessContextRequirements,
@@ -44,7 +45,7 @@ class Vst3Component final : public vst3::IComponent,
   vst3::tresult VST3_CALL setState(vst3::IBStream* state) override;
   vst3::tresult VST3_CALL getState(vst3::IBStream* state) override;
 
-  // ---- IAudioProcessor ---------------------------------------------------
+  // ---- IAudioProcessor (UI thread unless noted) --------------------------
   // UI thread, inactive: stereo to stereo or mono to mono; anything else
   // leaves stereo to stereo and answers kResultFalse.
   vst3::tresult VST3_CALL setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
@@ -57,10 +58,12 @@ class Vst3Component final : public vst3::IComponent,
   vst3::uint32 VST3_CALL getLatencySamples() override;
   // UI thread, inactive: kept for the next activation.
   vst3::tresult VST3_CALL setupProcessing(vst3::ProcessSetup* setup) override;
-  // UI or audio thread, active.
+  // UI or audio thread: true only while active; false at any time.
   vst3::tresult VST3_CALL setProcessing(vst3::TBool state) override;
   // Audio thread, active: the block's parameter changes at their offsets,
-  // the audio (in place allowed) and the outputs' silence flags.
+  // the audio (in place allowed) and the outputs' silence flags. It holds the
+  // instance lock, as the VST 2.4 entries do: the UI thread holds it only for
+  // short, bounded work (a state, a value, one editor tick).
   vst3::tresult VST3_CALL process(vst3::ProcessData* data) override;
   vst3::uint32 VST3_CALL getTailSamples() override;
 
@@ -86,10 +89,8 @@ class Vst3Component final : public vst3::IComponent,
   Vst3Instance& owner_;
   IPluginVST3& plugin_;
   vst3::SpeakerArrangement arrangement_ = vst3::kArrangementStereo;  // both buses alike
-  bool busActive_[2] = {true, true};
   vst3::ProcessSetup setup_{vst3::kRealtime, vst3::kSample32, 1024, 44100.0};
   bool active_ = false;
-  bool processing_ = false;
   int connectedInputs_ = -1;  // the core's ports as last connected
   int connectedOutputs_ = -1;
 };

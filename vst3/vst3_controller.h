@@ -9,7 +9,7 @@ class Vst3PlugView;
 // the controller's values, the host's component handler, the controller's
 // part of the state and the editor's views. Its interfaces share the
 // instance's count and answers (see Vst3Instance). Every call comes on the UI
-// thread and takes the instance lock.
+// thread; those that read or change the instance take its lock.
 class Vst3Controller final : public vst3::IEditController, public vst3::IEditController2 {
  public:
   Vst3Controller(Vst3Instance& owner, IPluginVST3& plugin);

@@ -12,7 +12,8 @@ class Vst3EditorTick;
 // the frame: a timer and a watch on the editor's X connection drive the
 // window host's idle call, on the host's UI thread; Windows keeps its own
 // timer. A separate object with its own count; it keeps its instance alive.
-// Every call comes on the UI thread and takes the instance lock.
+// Every call comes on the UI thread; those that touch the editor take the
+// instance lock, as the window host expects.
 class Vst3PlugView final : public vst3::IPlugView, public vst3::IPlugViewContentScaleSupport {
  public:
   // Under the instance lock; one reference, or null without memory.
