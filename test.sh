@@ -46,103 +46,82 @@ run_suite() {
   total_failed=$((total_failed + failed))
 }
 
-# check_packaging: the shipped libraries export both entries and need nothing
-# beyond the operating system. One pass or fail per check.
+# What a shipped library may need: Windows' own libraries on Windows; on
+# Linux the C and C++ runtimes, libpng with zlib, libxcb for the editor's
+# window and FreeType with fontconfig for its text, which every desktop has.
+WINDOWS_SYSTEM_DLLS='kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|shell32.dll|comctl32.dll|comdlg32.dll|wininet.dll|ole32.dll|msimg32.dll|api-ms-win-.*'
+LINUX_DESKTOP_LIBRARIES='libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2'
+
+is_windows_library() { objdump -f "$1" 2>/dev/null | grep -q 'file format pei-'; }
+
+# library_exports <file>: the names it exports, sorted, on one line.
+library_exports() {
+  if is_windows_library "$1"; then
+    objdump -p "$1" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p'
+  else
+    # Every defined dynamic symbol but the linker's own markers.
+    nm -D --defined-only "$1" | awk '$3 !~ /^(__bss_start|_edata|_end)$/ { print $3 }'
+  fi | tr -d '\r' | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+# library_foreign_needs <file>: what it needs beyond the libraries allowed above.
+library_foreign_needs() {
+  if is_windows_library "$1"; then
+    objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | grep -vxE "$WINDOWS_SYSTEM_DLLS"
+  else
+    objdump -p "$1" | sed -n 's/^\s*NEEDED\s*//p' | grep -vxE "$LINUX_DESKTOP_LIBRARIES"
+  fi | tr '\n' ' '
+}
+
+# check_library <file> <exports>: one pass or fail for exporting exactly those
+# names (sorted, space-separated), one for needing nothing beyond the allowed.
+check_library() {
+  local exports needs
+  exports=$(library_exports "$1")
+  if [ "$exports" = "$2" ]; then
+    passed=$((passed + 1))
+  else
+    echo "$1 exports: ${exports:-nothing} (expected: $2)"
+    failed=$((failed + 1))
+  fi
+  needs=$(library_foreign_needs "$1" || true)
+  if [ -z "$needs" ]; then
+    passed=$((passed + 1))
+  else
+    echo "$1 depends on: $needs"
+    failed=$((failed + 1))
+  fi
+}
+
+# check_packaging: every shipped library exports exactly its format's entries
+# and needs nothing beyond the operating system (and, on Linux, the desktop);
+# each format ships where it is meant to and nowhere else.
 check_packaging() {
-  local passed=0 failed=0 library imports
-  local headers symbols
-  for library in "$ROOT/dist/win32/Grittbox.dll" "$ROOT/dist/win64/Grittbox.dll"; do
-    headers=$(objdump -p "$library") # whole, so no early-closed pipe fails the check
-    for entry in VSTPluginMain main; do
-      if grep -qE "\] ${entry}\$" <<<"$headers"; then
-        passed=$((passed + 1))
-      else
-        echo "$library does not export $entry"
-        failed=$((failed + 1))
-      fi
-    done
-    imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' |
-      grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|shell32.dll|comctl32.dll|comdlg32.dll|wininet.dll|ole32.dll|msimg32.dll|api-ms-win-.*' || true)
-    if [ -z "$imports" ]; then
+  local passed=0 failed=0 target
+  local linux="$ROOT/dist/linux-x86_64"
+  for target in win32 win64; do
+    check_library "$ROOT/dist/$target/Grittbox.dll" "VSTPluginMain main"
+  done
+  check_library "$linux/Grittbox.so" "VSTPluginMain main"
+  check_library "$linux/Grittbox.clap" "clap_entry"
+  check_library "$ROOT/dist/win64/Grittbox.clap" "clap_entry"
+  check_library "$linux/Grittbox.vst3/Contents/x86_64-linux/Grittbox.so" \
+    "GetPluginFactory ModuleEntry ModuleExit"
+  check_library "$ROOT/dist/win64/Grittbox.vst3/Contents/x86_64-win/Grittbox.vst3" \
+    "ExitDll GetPluginFactory InitDll"
+  check_library "$ROOT/build/win32/bin/Grittbox.vst3/Contents/x86-win/Grittbox.vst3" \
+    "ExitDll GetPluginFactory InitDll"  # built and tested, not shipped
+  check_library "$linux/Grittbox.lv2/Grittbox.so" "lv2_descriptor"
+  check_library "$linux/Grittbox.lv2/GrittboxUI.so" "lv2ui_descriptor"
+  # CLAP and VST 3 ship for Linux and 64-bit Windows only.
+  for target in "Grittbox.clap" "Grittbox.vst3"; do
+    if [ ! -e "$ROOT/dist/win32/$target" ]; then
       passed=$((passed + 1))
     else
-      echo "$library depends on: $imports"
+      echo "dist/win32 holds $target, which ships for 64-bit Windows only"
       failed=$((failed + 1))
     fi
   done
-  # On Linux: the C and C++ runtimes, libpng with zlib, libxcb for the editor's
-  # window and FreeType with fontconfig for its text, which every desktop has.
-  imports=$(objdump -p "$ROOT/dist/linux-x86_64/Grittbox.so" | sed -n 's/^\s*NEEDED\s*//p' |
-    grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2' || true)
-  if [ -z "$imports" ]; then
-    passed=$((passed + 1))
-  else
-    echo "Grittbox.so depends on: $imports"
-    failed=$((failed + 1))
-  fi
-  symbols=$(nm -D --defined-only "$ROOT/dist/linux-x86_64/Grittbox.so")
-  for entry in VSTPluginMain main; do
-    if grep -qE " T ${entry}\$" <<<"$symbols"; then
-      passed=$((passed + 1))
-    else
-      echo "Grittbox.so does not export $entry"
-      failed=$((failed + 1))
-    fi
-  done
-  # The LV2 bundle: each library exports its one entry and needs nothing more
-  # than Grittbox.so does.
-  local lv2library entry
-  for lv2library in Grittbox.so:lv2_descriptor GrittboxUI.so:lv2ui_descriptor; do
-    library="$ROOT/dist/linux-x86_64/Grittbox.lv2/${lv2library%%:*}"
-    entry="${lv2library##*:}"
-    symbols=$(nm -D --defined-only "$library" | sed -n 's/^[0-9a-f]* [TtWwVviI] //p')
-    if [ "$symbols" = "$entry" ]; then
-      passed=$((passed + 1))
-    else
-      echo "$library exports: $(echo $symbols) (expected only $entry)"
-      failed=$((failed + 1))
-    fi
-    imports=$(objdump -p "$library" | sed -n 's/^\s*NEEDED\s*//p' |
-      grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2' || true)
-    if [ -z "$imports" ]; then
-      passed=$((passed + 1))
-    else
-      echo "$library depends on: $imports"
-      failed=$((failed + 1))
-    fi
-  done
-  # Grittbox.clap: clap_entry and nothing else, and the same dependencies.
-  local clap exports
-  for clap in "$ROOT/dist/win64/Grittbox.clap" "$ROOT/dist/linux-x86_64/Grittbox.clap"; do
-    if [[ "$clap" == */win64/* ]]; then
-      headers=$(objdump -p "$clap")
-      exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' <<<"$headers")
-      imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' |
-        grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|shell32.dll|comctl32.dll|comdlg32.dll|wininet.dll|ole32.dll|msimg32.dll|api-ms-win-.*' || true)
-    else
-      exports=$(nm -D --defined-only "$clap" | awk '{print $NF}')
-      imports=$(objdump -p "$clap" | sed -n 's/^\s*NEEDED\s*//p' |
-        grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libpng16\.so\.16|libz\.so\.1|libxcb\.so\.1|libfreetype\.so\.6|libfontconfig\.so\.1|ld-linux-x86-64\.so\.2' || true)
-    fi
-    if [ "$exports" = clap_entry ]; then
-      passed=$((passed + 1))
-    else
-      echo "$clap exports: ${exports:-nothing} (only clap_entry expected)"
-      failed=$((failed + 1))
-    fi
-    if [ -z "$imports" ]; then
-      passed=$((passed + 1))
-    else
-      echo "$clap depends on: $imports"
-      failed=$((failed + 1))
-    fi
-  done
-  if [ ! -e "$ROOT/dist/win32/Grittbox.clap" ]; then
-    passed=$((passed + 1))
-  else
-    echo "dist/win32 holds Grittbox.clap, which ships for 64-bit Windows only"
-    failed=$((failed + 1))
-  fi
   echo "[  PASSED  ] $passed tests."
   [ "$failed" -eq 0 ] || echo "[  FAILED  ] $failed tests."
   [ "$failed" -eq 0 ]
@@ -176,6 +155,7 @@ run_suite packaging check_packaging
 # The LV2 bundle in real hosts and validators (scripts/check-lv2-bundle.sh).
 run_suite lv2-hosts "$ROOT/scripts/check-lv2-bundle.sh" "$ROOT/dist/linux-x86_64/Grittbox.lv2" \
   "$ROOT/dist/linux-x86_64/Grittbox.so" "$ROOT/build/linux-x86_64/bin/grittbox-render"
+run_suite ardour-vst3 "$ROOT/scripts/ardour-vst3-check.sh"
 run_suite fuzz fuzz_all
 stop_wine
 

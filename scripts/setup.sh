@@ -32,6 +32,8 @@ test_packages=(
   # (sordi), lv2ls, lv2info and lv2apply (lilv-utils); python3 reads and
   # writes the float WAV files they are compared with.
   sordi lilv-utils python3
+  # A real VST 3 host: Ardour's scanner and its headless sessions.
+  ardour
 )
 # Packages of the i386 architecture, which is added only when one is missing.
 test_i386_packages=(wine32:i386)
