@@ -20,14 +20,23 @@ inline int32_t SignedDraw(uint32_t draw) {
   return static_cast<int32_t>(draw ^ 0x80000000u);
 }
 
+// Stage two needs draw - 2^31 as a double. Laid into the low bits of the
+// double 2^52, a draw reads as exactly 2^52 + draw, so one subtraction gives
+// the value: no integer conversion, whose shuffles contend with the
+// chain's own for the same port.
+constexpr uint64_t kDrawBits = 0x4330000000000000u;  // the double 2^52
+constexpr double kDrawOffset = 4503601774854144.0;   // 2^52 + 2^31
+inline uint64_t DrawAsDoubleBits(uint32_t draw) {
+  return kDrawBits | draw;
+}
+
 // What a chunk's first stage leaves for the second: per channel and frame the
 // held value and the noise draw, and the channel-samples the full chain had to
 // compute itself (bursts) with the value to write, which replaces what the
 // second stage writes there.
 struct ChunkStage {
-  double wide[2][kChunkFrames];  // a float chunk's inputs, widened once for both stages
   double held[2][kChunkFrames];
-  int32_t draw[2][kChunkFrames];
+  uint64_t draw[2][kChunkFrames];  // DrawAsDoubleBits
   struct Finished {
     int channel;
     int frame;
@@ -45,18 +54,20 @@ struct SampleStep {
   double holdIncrement;  // holdStep where it advances the counter, else +0, which changes nothing
 
   // The sample-and-hold: captures the clipped drive when the counter is due.
-  // The input is read only then.
-  inline void Hold(const double* x) {
+  // The input is read only then (a float widens exactly).
+  template <typename Sample>
+  inline void Hold(const Sample* x) {
     if (s.holdCounter >= 1.0) {
       s.holdCounter = s.holdCounter - 1.0;
-      const double y = *x * k.driveGain;
+      const double y = static_cast<double>(*x) * k.driveGain;
       s.heldValue = ((k.driveInverse * y) / ((y * y) * 0.25 + 1)) * k.clipMakeup;
     }
     s.holdCounter = s.holdCounter + holdIncrement;
   }
 
   // One channel-sample through the whole chain, every case.
-  inline double Process(const double* in) {
+  template <typename Sample>
+  inline double Process(const Sample* in) {
     Hold(in);
     // The second draw is computed from the same state as the first, in
     // parallel: the sequence is the same, the chain of multiplies half as long.
@@ -79,7 +90,7 @@ struct SampleStep {
       }
       out = f;
     }
-    return k.wetGain * out + k.dryGain * *in;
+    return k.wetGain * out + k.dryGain * static_cast<double>(*in);
   }
 
   // One frame in the usual case: no burst running (the caller knows) and
@@ -87,12 +98,13 @@ struct SampleStep {
   // draws, all computed from its first state, so the state's chain of
   // multiplies is one step per frame; what follows the hold is left to the
   // second stage. False, with nothing changed, when the frame needs Process.
-  inline bool QuietFrame(const double* left, const double* right, ChunkStage& stage, int frame) {
+  template <typename Sample>
+  inline bool QuietFrame(const Sample* left, const Sample* right, ChunkStage& stage, int frame) {
     const uint32_t leftCheck = NoiseGenerator::Peek<2>(noise);
     const uint32_t rightCheck = NoiseGenerator::Peek<4>(noise);
     if (leftCheck > kBurstThreshold || rightCheck > kBurstThreshold) return false;
-    stage.draw[0][frame] = SignedDraw(NoiseGenerator::Peek<1>(noise));
-    stage.draw[1][frame] = SignedDraw(NoiseGenerator::Peek<3>(noise));
+    stage.draw[0][frame] = DrawAsDoubleBits(NoiseGenerator::Peek<1>(noise));
+    stage.draw[1][frame] = DrawAsDoubleBits(NoiseGenerator::Peek<3>(noise));
     noise = rightCheck;
     Hold(left);
     stage.held[0][frame] = s.heldValue;
@@ -105,7 +117,7 @@ struct SampleStep {
   // finished channel-sample keeps the value to be written, from the output
   // as it is before stage two writes it.
   template <typename Samples, typename Sample>
-  void SerialStage(const double* in0, const double* in1, const Sample* out0, const Sample* out1,
+  void SerialStage(const Sample* in0, const Sample* in1, const Sample* out0, const Sample* out1,
                    int frames, ChunkStage& stage) {
     int i = 0;
     while (i < frames) {
@@ -115,7 +127,7 @@ struct SampleStep {
         if (i == frames) break;
       }
       stage.held[0][i] = stage.held[1][i] = 0.0;  // defined, though overwritten below
-      stage.draw[0][i] = stage.draw[1][i] = 0;
+      stage.draw[0][i] = stage.draw[1][i] = DrawAsDoubleBits(0x80000000u);
       stage.finished[stage.finishedCount++] = {0, i, Samples::Result(Process(in0 + i), out0 + i)};
       stage.finished[stage.finishedCount++] = {1, i, Samples::Result(Process(in1 + i), out1 + i)};
       ++i;
@@ -124,14 +136,18 @@ struct SampleStep {
 };
 
 // How the chain reads and writes a host's samples. Doubles pass as they are.
-// Floats are widened a chunk at a time before stage one and narrowed as
-// stage two writes them (and, when the host's buffer accumulates, added in
-// float to what it holds): exactly what converting the block through double
-// buffers gives, but inside the chain's own pass. Result is the value written
-// for the chain's double r at out, read before anything is written there.
+// Floats are widened where the chain reads them (exact: every float is a
+// double) and narrowed as stage two writes them (and, when the host's buffer
+// accumulates, added in float to what it holds): exactly what converting the
+// block through double buffers gives, but inside the chain's own pass, with
+// no pass of its own. Result is the value written for the chain's double r at
+// out, read before anything is written there.
 struct DoubleSamples {
   using Sample = double;
-  static const double* Widen(const double* in, int /*frames*/, double* /*wide*/) { return in; }
+  static void Load4(const double* in, __m128d& lo, __m128d& hi) {
+    lo = _mm_loadu_pd(in);
+    hi = _mm_loadu_pd(in + 2);
+  }
   static void Store4(double* out, __m128d lo, __m128d hi) {
     _mm_storeu_pd(out, lo);
     _mm_storeu_pd(out + 2, hi);
@@ -141,15 +157,10 @@ struct DoubleSamples {
 
 struct FloatSamples {
   using Sample = float;
-  static const double* Widen(const float* in, int frames, double* wide) {
-    int i = 0;
-    for (; i + 4 <= frames; i += 4) {
-      const __m128 x = _mm_loadu_ps(in + i);
-      _mm_storeu_pd(wide + i, _mm_cvtps_pd(x));
-      _mm_storeu_pd(wide + i + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
-    }
-    for (; i < frames; ++i) wide[i] = in[i];
-    return wide;
+  // Each pair widened straight from memory: no shuffle to split four.
+  static void Load4(const float* in, __m128d& lo, __m128d& hi) {
+    lo = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in))));
+    hi = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 2))));
   }
   // Two halves stored apart need no shuffle to join them.
   static void Store4(float* out, __m128d lo, __m128d hi) {
@@ -169,31 +180,35 @@ struct FloatSamplesAdded : FloatSamples {
 
 // Stage two over one channel of a chunk: noise, fuzz and balance, which no
 // channel-sample needs of another, four frames at a time. Each group is read
-// before it is written, so the output may be the input (a float chunk's
-// inputs are already widened).
+// before it is written, so the output may be the input.
 template <typename Samples, typename Sample = typename Samples::Sample>
-inline void ParallelStage(const SoundCoefficients& k, const double* held, const int32_t* draw,
-                          const double* in, Sample* out, int frames) {
+inline void ParallelStage(const SoundCoefficients& k, const double* held, const uint64_t* draw,
+                          const Sample* in, Sample* out, int frames) {
   const __m128d scale = _mm_set1_pd(kTwoToMinus31);
   const __m128d fuzz = _mm_set1_pd(k.fuzzDepth);
   const __m128d wet = _mm_set1_pd(k.wetGain);
   const __m128d dry = _mm_set1_pd(k.dryGain);
-  const auto balance = [&](__m128d h, __m128i draws, __m128d x) {
-    const __m128d noiseValue = _mm_mul_pd(_mm_cvtepi32_pd(draws), scale);
+  const __m128d drawOffset = _mm_set1_pd(kDrawOffset);
+  const auto balance = [&](__m128d h, __m128d draws, __m128d x) {
+    const __m128d noiseValue = _mm_mul_pd(_mm_sub_pd(draws, drawOffset), scale);
     const __m128d f = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(noiseValue, h), fuzz), h);
     return _mm_add_pd(_mm_mul_pd(wet, f), _mm_mul_pd(dry, x));
   };
   int i = 0;
   for (; i + 4 <= frames; i += 4) {
-    const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(draw + i));
-    const __m128d lo = balance(_mm_loadu_pd(held + i), draws, _mm_loadu_pd(in + i));
-    const __m128d hi = balance(_mm_loadu_pd(held + i + 2), _mm_unpackhi_epi64(draws, draws),
-                               _mm_loadu_pd(in + i + 2));
+    __m128d dryLo, dryHi;
+    Samples::Load4(in + i, dryLo, dryHi);
+    const auto draws = [&](int at) {
+      return _mm_loadu_pd(reinterpret_cast<const double*>(draw + i + at));
+    };
+    const __m128d lo = balance(_mm_loadu_pd(held + i), draws(0), dryLo);
+    const __m128d hi = balance(_mm_loadu_pd(held + i + 2), draws(2), dryHi);
     Samples::Store4(out + i, lo, hi);
   }
   for (; i < frames; ++i) {
-    const double f = ((draw[i] * kTwoToMinus31) * held[i]) * k.fuzzDepth + held[i];
-    out[i] = Samples::Result(k.wetGain * f + k.dryGain * in[i], out + i);
+    const double noiseValue = SignedDraw(static_cast<uint32_t>(draw[i])) * kTwoToMinus31;
+    const double f = (noiseValue * held[i]) * k.fuzzDepth + held[i];
+    out[i] = Samples::Result(k.wetGain * f + k.dryGain * static_cast<double>(in[i]), out + i);
   }
 }
 
@@ -208,11 +223,11 @@ void RunChunks(const SoundCoefficients& coefficients, SoundState& state, uint32_
   for (int start = 0; start < frames; start += kChunkFrames) {
     const int n = std::min(kChunkFrames, frames - start);
     stage.finishedCount = 0;
-    const double* wide0 = Samples::Widen(in0 + start, n, stage.wide[0]);
-    const double* wide1 = Samples::Widen(in1 + start, n, stage.wide[1]);
-    step.SerialStage<Samples>(wide0, wide1, out0 + start, out1 + start, n, stage);
-    ParallelStage<Samples>(coefficients, stage.held[0], stage.draw[0], wide0, out0 + start, n);
-    ParallelStage<Samples>(coefficients, stage.held[1], stage.draw[1], wide1, out1 + start, n);
+    step.SerialStage<Samples>(in0 + start, in1 + start, out0 + start, out1 + start, n, stage);
+    ParallelStage<Samples>(coefficients, stage.held[0], stage.draw[0], in0 + start, out0 + start,
+                           n);
+    ParallelStage<Samples>(coefficients, stage.held[1], stage.draw[1], in1 + start, out1 + start,
+                           n);
     Sample* outs[] = {out0 + start, out1 + start};
     for (int f = 0; f < stage.finishedCount; ++f) {
       outs[stage.finished[f].channel][stage.finished[f].frame] =
