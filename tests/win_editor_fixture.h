@@ -105,7 +105,7 @@ class WinEditorTest : public ::testing::Test {
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendMessageA(editor->window, message, wParam, lParam);
   }
-  static LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+  static LPARAM At(int x, int y) { return ClientPoint(x, y); }
 
   HostFrame frame;
   TestPlugin plugin;
