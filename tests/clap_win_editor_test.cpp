@@ -27,10 +27,7 @@ class ClapWinEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(Library::Instance().Factory(), nullptr) << Library::Instance().Error();
-    defaults_ = Golden(kGoldenDefault);
-    allZero_ = Golden(kGoldenAllZero);
-    ASSERT_FALSE(defaults_.empty());
-    ASSERT_FALSE(allZero_.empty());
+    ASSERT_TRUE(golden_.Loaded());
     SetCursorPos(2, 2);  // the pointer stays off the editor
   }
   // Creates, parents and shows the editor in the frame; its window, or null.
@@ -45,7 +42,7 @@ class ClapWinEditor : public ::testing::Test {
 
   TestHost host_;
   HostFrame frame_{30, 30, 400, 140};
-  std::vector<uint32_t> defaults_, allZero_;
+  const EditorGoldens golden_;
 };
 }  // namespace
 
@@ -84,7 +81,7 @@ TEST_F(ClapWinEditor, QueriesAndOpenCloseCycles) {
     EXPECT_EQ(client.bottom - client.top, kEditorHeight);
     // The window keeps its own timer on Windows: the host's is not needed.
     EXPECT_TRUE(host_.timers.empty());
-    EXPECT_TRUE(PumpUntilShows(editor, defaults_, {kRateKnob, kLowerPanel}, 5000));
+    EXPECT_TRUE(PumpUntilShows(editor, golden_.defaults, {kRateKnob, kLowerPanel}, 5000));
     EXPECT_TRUE(gui.hide(plugin.get()));
     gui.destroy(plugin.get());
     EXPECT_FALSE(IsWindow(editor));
@@ -96,7 +93,7 @@ TEST_F(ClapWinEditor, AKnobTurnedWithTheMouseReachesTheHostAndHostValuesTheScree
   ASSERT_TRUE(plugin.Ready());
   HWND editor = Open(plugin);
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(PumpUntilShows(editor, defaults_, {kRateKnob}, 5000));
+  ASSERT_TRUE(PumpUntilShows(editor, golden_.defaults, {kRateKnob}, 5000));
 
   // Stopped: the edit is there at once, and the host is asked for a flush.
   DragRate(editor, -56);
@@ -132,7 +129,7 @@ TEST_F(ClapWinEditor, AKnobTurnedWithTheMouseReachesTheHostAndHostValuesTheScree
   InputEvents automation;
   automation.Value(100, 1, 0.0);
   ASSERT_EQ(Process(plugin, in, &out, automation.List()), kProcessContinue);
-  EXPECT_TRUE(PumpUntilShows(editor, allZero_, {kRateKnob}, 5000))
+  EXPECT_TRUE(PumpUntilShows(editor, golden_.allZero, {kRateKnob}, 5000))
       << "the knob did not follow the host";
   plugin.gui->destroy(plugin.get());
   EXPECT_FALSE(IsWindow(editor));

@@ -26,9 +26,7 @@ using namespace hostclap;
 namespace {
 class ClapX11Editor : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    X11DesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnDesktop() override {
     ASSERT_NE(Library::Instance().Factory(), nullptr) << Library::Instance().Error();
     frame_ = MakeHostWindow(40, 60);
   }
@@ -139,10 +137,7 @@ TEST_F(ClapX11Editor, TheEmbeddedWindowAndItsTickOnTheHostsLoop) {
     ASSERT_TRUE(gui.set_parent(plugin.get(), &parent));
     const std::vector<Window> children = Children(frame_);
     ASSERT_EQ(children.size(), 1u);
-    XWindowAttributes attributes{};
-    ASSERT_NE(XGetWindowAttributes(display_, children[0], &attributes), 0);
-    EXPECT_EQ(attributes.width, kEditorWidth);
-    EXPECT_EQ(attributes.height, kEditorHeight);
+    EXPECT_EQ(Placement(children[0]), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
     // One timer at a period a host honours, and the connection watched for reading.
     ASSERT_EQ(host_.timers.size(), 1u);
     EXPECT_GT(host_.timers.begin()->second, 0u);

@@ -114,9 +114,7 @@ const std::vector<double> kDefaults(kGrittboxParamCount, 50.0);
 
 class Lv2Ui : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    X11DesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnDesktop() override {
     ASSERT_TRUE(Lv2Library::Ui().IsOpen()) << Lv2Library::Ui().Error();
     parent_ = MakeHostWindow(40, 60);
     parentFeature_ = {LV2_UI__parent, WindowPointer(parent_)};
@@ -173,13 +171,8 @@ TEST_F(Lv2Ui, EmbedsInTheHostsWindowReportsItsSizeAndIdlePaintsIt) {
       UiInstance ui(host_, plugin.uri, features_.data());
       ASSERT_NE(ui.handle(), nullptr) << plugin.uri;
       ASSERT_EQ(Children(parent_), std::vector<Window>{ui.widget()});
-      XWindowAttributes attributes{};
-      ASSERT_NE(XGetWindowAttributes(display_, ui.widget(), &attributes), 0);
-      EXPECT_EQ(attributes.x, 0);
-      EXPECT_EQ(attributes.y, 0);
-      EXPECT_EQ(attributes.width, kEditorWidth);
-      EXPECT_EQ(attributes.height, kEditorHeight);
-      EXPECT_EQ(attributes.map_state, IsViewable);
+      EXPECT_EQ(Placement(ui.widget()), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
+      EXPECT_TRUE(Viewable(ui.widget()));
       EXPECT_EQ(host_.events,
                 (std::vector<HostEvent>{{HostEvent::kResize, kEditorWidth, kEditorHeight}}));
       EXPECT_TRUE(IdleUntilShown(ui, kDefaults)) << plugin.uri;

@@ -25,10 +25,8 @@ tresult Remove(void* view) {
 
 TEST(Vst3WinEditor, AttachesPaintsTakesAKnobDragAndFollowsTheHost) {
   ASSERT_TRUE(Vst3Module::Instance().IsOpen()) << Vst3Module::Instance().Error();
-  const std::vector<uint32_t> defaults = Golden(kGoldenDefault);
-  const std::vector<uint32_t> allZero = Golden(kGoldenAllZero);
-  ASSERT_FALSE(defaults.empty());
-  ASSERT_FALSE(allZero.empty());
+  const EditorGoldens golden;
+  ASSERT_TRUE(golden.Loaded());
   Vst3Plugin plugin;
   ASSERT_TRUE(plugin.Ok());
   void* view = plugin.CreateView();
@@ -55,7 +53,7 @@ TEST(Vst3WinEditor, AttachesPaintsTakesAKnobDragAndFollowsTheHost) {
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, kEditorWidth);
     EXPECT_EQ(client.bottom, kEditorHeight);
-    const std::vector<uint32_t>& expected = cycle == 0 ? defaults : allZero;
+    const std::vector<uint32_t>& expected = cycle == 0 ? golden.defaults : golden.allZero;
     EXPECT_TRUE(PumpUntilShows(window, expected, {kWholeEditor}, 5000))
         << "the editor never showed its picture";
     if (cycle == 0) {
@@ -71,7 +69,7 @@ TEST(Vst3WinEditor, AttachesPaintsTakesAKnobDragAndFollowsTheHost) {
       EXPECT_NEAR(plugin.Normalized(1), 0.75, 1e-6);
       // The host automates Rate to 0: within a few ticks the knob shows it.
       ASSERT_EQ(plugin.SetNormalized(1, 0.0), kOk);
-      EXPECT_TRUE(PumpUntilShows(window, allZero, {kRateKnob}, 3000))
+      EXPECT_TRUE(PumpUntilShows(window, golden.allZero, {kRateKnob}, 3000))
           << "the knob did not follow the host";
       // All at 0 for the picture the next cycle must show.
       for (ParamID id = 0; id < 5; ++id) ASSERT_EQ(plugin.SetNormalized(id, 0.0), kOk);

@@ -54,9 +54,7 @@ struct View {
 
 class Vst3X11Editor : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    X11DesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnDesktop() override {
     ASSERT_TRUE(Vst3Module::Instance().IsOpen()) << Vst3Module::Instance().Error();
     ASSERT_TRUE(plugin_.Ok());
     plugin_.handler.runLoop = &loop_;  // the frame answers IRunLoop, as Ardour's does
@@ -72,6 +70,13 @@ class Vst3X11Editor : public X11DesktopTest {
   bool RunUntilPainted(Window editor, const IBounds& area = kWholeEditor) {
     PIX_SysBitmap* canvas = reference_.Paint(ControllerValues());
     return loop_.RunUntil([&] { return Shows(editor, area, canvas); }, 3000);
+  }
+  // Hands the view the host's frame, attaches it to the host window and runs
+  // the loop until it is painted; the editor's window, or 0.
+  Window AttachPainted(View& view) {
+    if (view.SetFrame(plugin_.handler.Frame()) != kOk || view.Attach(host_) != kOk) return 0;
+    const Window editor = EditorIn(host_);
+    return editor != 0 && RunUntilPainted(editor) ? editor : 0;
   }
 
   RunLoop loop_;
@@ -107,13 +112,8 @@ TEST_F(Vst3X11Editor, AttachesAChildOfItsSizeAndPaintsItFromTheHostsRunLoop) {
   ASSERT_EQ(view.Attach(host_), kOk);
   const Window editor = EditorIn(host_);
   ASSERT_NE(editor, 0u);
-  XWindowAttributes attributes{};
-  ASSERT_NE(XGetWindowAttributes(display_, editor, &attributes), 0);
-  EXPECT_EQ(attributes.x, 0);
-  EXPECT_EQ(attributes.y, 0);
-  EXPECT_EQ(attributes.width, kEditorWidth);
-  EXPECT_EQ(attributes.height, kEditorHeight);
-  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(Placement(editor), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
+  EXPECT_TRUE(Viewable(editor));
   // A timer for the redraw tick and a watch on the editor's own connection.
   EXPECT_EQ(loop_.Timers(), 1);
   EXPECT_GT(loop_.TimerPeriod(), 0u);
@@ -205,10 +205,8 @@ TEST_F(Vst3X11Editor, AKnobDragReachesTheHostAsOneEditAndTheSoundThroughItsQueue
   ASSERT_TRUE(plugin_.Start());
   const std::vector<uint8_t> before = plugin_.State();
   View view(plugin_);
-  ASSERT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  const Window editor = EditorIn(host_);
-  ASSERT_TRUE(RunUntilPainted(editor));
+  const Window editor = AttachPainted(view);
+  ASSERT_NE(editor, 0u);
   const IBounds knob = reference_.Knob(1);  // Rate
   const int x = (knob.left + knob.right) / 2, y = (knob.top + knob.bottom) / 2;
 
@@ -259,10 +257,8 @@ TEST_F(Vst3X11Editor, AKnobDragReachesTheHostAsOneEditAndTheSoundThroughItsQueue
 
 TEST_F(Vst3X11Editor, TheHostsValuesArePaintedWithinAFewTicksAndSentNowhere) {
   View view(plugin_);
-  ASSERT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  const Window editor = EditorIn(host_);
-  ASSERT_TRUE(RunUntilPainted(editor));
+  const Window editor = AttachPainted(view);
+  ASSERT_NE(editor, 0u);
   const IBounds knob = reference_.Knob(1);
   ASSERT_EQ(plugin_.SetNormalized(1, 0.9), kOk);
   ASSERT_EQ(plugin_.SetNormalized(4, 0.1), kOk);
@@ -281,10 +277,8 @@ TEST_F(Vst3X11Editor, TheHostsValuesArePaintedWithinAFewTicksAndSentNowhere) {
 
 TEST_F(Vst3X11Editor, AHostMayRemoveTheViewFromInsideAnEdit) {
   View view(plugin_);
-  ASSERT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  const Window editor = EditorIn(host_);
-  ASSERT_TRUE(RunUntilPainted(editor));
+  const Window editor = AttachPainted(view);
+  ASSERT_NE(editor, 0u);
   // As a host that closes the editor when an edit begins, and lets go of it.
   void* held = view.view;
   AddRef(held);
@@ -304,9 +298,7 @@ TEST_F(Vst3X11Editor, AHostMayRemoveTheViewFromInsideAnEdit) {
   EXPECT_EQ(plugin_.handler.Count(HostEdit::kEnd), 1);
   EXPECT_EQ(loop_.Timers() + loop_.EventHandlers(), 0);
   // Attached again, it works as before.
-  EXPECT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  EXPECT_TRUE(RunUntilPainted(EditorIn(host_)));
+  EXPECT_NE(AttachPainted(view), 0u);
   EXPECT_EQ(view.Remove(), kOk);
   EXPECT_EQ(view.SetFrame(nullptr), kOk);
 }

@@ -54,10 +54,8 @@ int ChangesInABlock(const PluginInstance& plugin) {
 
 TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScreen) {
   ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
-  const std::vector<uint32_t> defaults = Golden(kGoldenDefault);
-  const std::vector<uint32_t> allZero = Golden(kGoldenAllZero);
-  ASSERT_FALSE(defaults.empty());
-  ASSERT_FALSE(allZero.empty());
+  const EditorGoldens golden;
+  ASSERT_TRUE(golden.Loaded());
 
   hostEvents.clear();
   PluginInstance plugin(RecordingHost);
@@ -78,7 +76,7 @@ TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScree
 
   // The first ticks paint the backdrop and the Rate knob as the golden
   // picture has them (the other knobs moved above).
-  EXPECT_TRUE(PumpUntilShows(window, defaults, {kRateKnob, kLowerPanel}, 5000))
+  EXPECT_TRUE(PumpUntilShows(window, golden.defaults, {kRateKnob, kLowerPanel}, 5000))
       << "the editor never showed its first picture";
 
   // Press on the Rate knob, drag 56 pixels up, release.
@@ -100,7 +98,7 @@ TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScree
 
   // The host automates Rate to 0: within a few ticks the knob shows frame 0.
   plugin->setParameter(plugin.get(), 1, 0.0f);
-  EXPECT_TRUE(PumpUntilShows(window, allZero, {kRateKnob}, 3000))
+  EXPECT_TRUE(PumpUntilShows(window, golden.allZero, {kRateKnob}, 3000))
       << "the knob did not follow the host";
 
   ASSERT_EQ(plugin.Dispatch(effEditClose), 1);
@@ -110,6 +108,6 @@ TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScree
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, frame.hwnd), 1);
   window = EditorIn(frame.hwnd);
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(PumpUntilShows(window, allZero, {kRateKnob}, 5000));
+  EXPECT_TRUE(PumpUntilShows(window, golden.allZero, {kRateKnob}, 5000));
   EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
 }

@@ -40,6 +40,13 @@ inline std::vector<uint32_t> Golden(int id) {
   return pixels;
 }
 
+// The pictures of the editor at every parameter's default and at all 0.
+struct EditorGoldens {
+  std::vector<uint32_t> defaults = Golden(kGoldenDefault);
+  std::vector<uint32_t> allZero = Golden(kGoldenAllZero);
+  bool Loaded() const { return !defaults.empty() && !allZero.empty(); }
+};
+
 // Whether two pictures of the whole editor agree inside area.
 inline bool SameInside(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
                        const IBounds& area) {

@@ -76,9 +76,7 @@ EditorHostLog* EditorHostLog::current = nullptr;
 
 class LinuxHostEditor : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    X11DesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnDesktop() override {
     ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
     host_ = MakeHostWindow(40, 60);
     XSetInputFocus(display_, host_, RevertToPointerRoot, CurrentTime);
@@ -129,13 +127,8 @@ TEST_F(LinuxHostEditor, OpensAChildOfTheEditorsSizeAndPaintsTheWholeCanvas) {
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(host_)), 1);
   const Window editor = EditorIn(host_);
   ASSERT_NE(editor, 0u);
-  XWindowAttributes attributes{};
-  ASSERT_NE(XGetWindowAttributes(display_, editor, &attributes), 0);
-  EXPECT_EQ(attributes.x, 0);
-  EXPECT_EQ(attributes.y, 0);
-  EXPECT_EQ(attributes.width, kEditorWidth);
-  EXPECT_EQ(attributes.height, kEditorHeight);
-  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(Placement(editor), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
+  EXPECT_TRUE(Viewable(editor));
 
   // Before any idle the window shows nothing of the editor; the first ticks paint it all.
   PIX_SysBitmap* canvas = reference_.Paint(plugin.NormalizedParams());
@@ -319,11 +312,6 @@ TEST_F(LinuxHostEditor, IdleDrawingAndAudioThreadAutomationShareTheInstanceLock)
 TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   PluginInstance plugin(&EditorHostLog::Callback);
   plugin.Open();
-  auto place = [&](Window editor) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, editor, &attributes);
-    return std::vector<int>{attributes.x, attributes.y, attributes.width, attributes.height};
-  };
   const std::vector<int> whole = {0, 0, kEditorWidth, kEditorHeight};
 
   // The frame went with the editor in it, and no idle call told the editor.
@@ -333,7 +321,7 @@ TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(host_)), 1);
   Window editor = EditorIn(host_);
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(place(editor), whole);
+  EXPECT_EQ(Placement(editor), whole);
 
   // Another frame, 200 pixels lower: the editor opens at its corner.
   const Window lower = MakeHostWindow(40, 260);
@@ -341,7 +329,7 @@ TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   EXPECT_TRUE(Children(host_).empty());
   editor = EditorIn(lower);
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(place(editor), whole);
+  EXPECT_EQ(Placement(editor), whole);
 
   // The same frame again: where the old window stood, as large as it was.
   XMoveResizeWindow(display_, editor, 10, 20, 300, 90);
@@ -349,7 +337,7 @@ TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(lower)), 1);
   editor = EditorIn(lower);
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(place(editor), (std::vector<int>{10, 20, 300, 90}));
+  EXPECT_EQ(Placement(editor), (std::vector<int>{10, 20, 300, 90}));
   EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
   EXPECT_TRUE(Children(lower).empty());
 }

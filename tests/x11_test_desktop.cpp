@@ -53,6 +53,7 @@ void X11DesktopTest::SetUp() {
   ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
   XTestFakeMotionEvent(display_, -1, 2, 2, CurrentTime);  // away from every editor
   XSync(display_, False);
+  SetUpOnDesktop();
 }
 
 void X11DesktopTest::TearDown() {
@@ -92,6 +93,18 @@ std::vector<Window> X11DesktopTest::Children(Window parent) {
 Window X11DesktopTest::EditorIn(Window parent) {
   const std::vector<Window> children = Children(parent);
   return children.size() == 1 ? children[0] : 0;
+}
+
+std::vector<int> X11DesktopTest::Placement(Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return {};
+  return {attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
+bool X11DesktopTest::Viewable(Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
 }
 
 int X11DesktopTest::DifferingPixels(Window window, const IBounds& area, PIX_SysBitmap* canvas) {

@@ -57,8 +57,10 @@ class DisplayVariable {
 // host windows made go with the test.
 class X11DesktopTest : public ::testing::Test {
  protected:
-  void SetUp() override;
+  void SetUp() final;
   void TearDown() override;
+  // The test's own set-up, once the desktop is ready.
+  virtual void SetUpOnDesktop() {}
 
   // A top-level window of 480 by 200 as a host's editor frame, which hears
   // the keys sent to it.
@@ -68,6 +70,11 @@ class X11DesktopTest : public ::testing::Test {
   std::vector<Window> Children(Window parent);
   // The one editor window inside parent, or 0.
   Window EditorIn(Window parent);
+  // Where the window stands in its parent and its size: {x, y, width,
+  // height}, or nothing when it cannot be read.
+  std::vector<int> Placement(Window window);
+  // Whether the window and every window above it are mapped.
+  bool Viewable(Window window);
 
   // Pixels of the window's area that differ from the same area of the canvas,
   // each channel compared at the display's precision; -1 when unreadable.
