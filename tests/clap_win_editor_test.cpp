@@ -102,15 +102,7 @@ TEST_F(ClapWinEditor, AKnobTurnedWithTheMouseReachesTheHostAndHostValuesTheScree
   EXPECT_GT(host_.markDirty.load(), 0);
   OutputEvents flushed;
   plugin.params->flush(plugin.get(), nullptr, flushed.List());
-  ASSERT_EQ(flushed.seen.size(), 3u);
-  EXPECT_EQ(flushed.seen[0].type, kEventGestureBegin);
-  EXPECT_EQ(flushed.seen[1].type, kEventParamValue);
-  EXPECT_NEAR(flushed.seen[1].value, 75.0, 1e-4);
-  EXPECT_EQ(flushed.seen[2].type, kEventGestureEnd);
-  for (const auto& e : flushed.seen) {
-    EXPECT_EQ(e.id, 1u);
-    EXPECT_TRUE(e.wellFormed);
-  }
+  EXPECT_TRUE(IsOneGesture(flushed, 1, 75.0));
 
   // Processing: the next block carries the edit.
   ASSERT_TRUE(plugin.Activate(44100.0, 256));
@@ -120,10 +112,7 @@ TEST_F(ClapWinEditor, AKnobTurnedWithTheMouseReachesTheHostAndHostValuesTheScree
   Channels<float> in(2, std::vector<float>(256, 0.1f)), out(2, std::vector<float>(256));
   OutputEvents fromBlock;
   ASSERT_EQ(Process(plugin, in, &out, nullptr, fromBlock.List()), kProcessContinue);
-  ASSERT_EQ(fromBlock.seen.size(), 3u);
-  EXPECT_EQ(fromBlock.seen[0].type, kEventGestureBegin);
-  EXPECT_NEAR(fromBlock.seen[1].value, 62.5, 1e-4);
-  EXPECT_EQ(fromBlock.seen[2].type, kEventGestureEnd);
+  EXPECT_TRUE(IsOneGesture(fromBlock, 1, 62.5));
 
   // The host automates Rate to 0 in a block: the knob shows frame 0.
   InputEvents automation;

@@ -184,17 +184,7 @@ TEST_F(ClapX11Editor, KnobDragsReachTheHostAsGesturesThroughFlushAndProcess) {
   EXPECT_GE(host_.markDirty.load(), 2);  // at the end of each gesture
   OutputEvents out;
   plugin.params->flush(plugin.get(), nullptr, out.List());
-  ASSERT_EQ(out.seen.size(), 3u);
-  EXPECT_EQ(out.seen[0].type, kEventGestureBegin);
-  EXPECT_EQ(out.seen[1].type, kEventParamValue);
-  EXPECT_NEAR(out.seen[1].value, 62.5, 1e-4);
-  EXPECT_EQ(out.seen[2].type, kEventGestureEnd);
-  for (const auto& e : out.seen) {
-    EXPECT_EQ(e.id, uint32_t(Grittbox::kRate));
-    EXPECT_EQ(e.time, 0u);
-    EXPECT_EQ(e.flags, 0u);
-    EXPECT_TRUE(e.wellFormed);
-  }
+  EXPECT_TRUE(IsOneGesture(out, Grittbox::kRate, 62.5));
   OutputEvents again;
   plugin.params->flush(plugin.get(), nullptr, again.List());
   EXPECT_TRUE(again.seen.empty());
@@ -210,11 +200,7 @@ TEST_F(ClapX11Editor, KnobDragsReachTheHostAsGesturesThroughFlushAndProcess) {
   ASSERT_EQ(Process(plugin, in, &outAudio, nullptr, fromBlock.List()), kProcessContinue);
   fromBlock.capacity = 10;
   ASSERT_EQ(Process(plugin, in, &outAudio, nullptr, fromBlock.List()), kProcessContinue);
-  ASSERT_EQ(fromBlock.seen.size(), 3u);
-  EXPECT_EQ(fromBlock.seen[0].type, kEventGestureBegin);
-  EXPECT_NEAR(fromBlock.seen[1].value, 62.5, 1e-4);
-  EXPECT_EQ(fromBlock.seen[2].type, kEventGestureEnd);
-  EXPECT_EQ(fromBlock.seen[2].id, uint32_t(Grittbox::kMix));
+  EXPECT_TRUE(IsOneGesture(fromBlock, Grittbox::kMix, 62.5));
   plugin.gui->destroy(plugin.get());
 }
 
