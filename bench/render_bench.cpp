@@ -34,38 +34,39 @@ void ReportPerChannelSample(benchmark::State& state, int frames) {
                                                     benchmark::Counter::kInvert);
 }
 
-void RenderDouble(benchmark::State& state) {
+// Times render(inputs, outputs, frames) on a stereo signal of state.range(0)
+// frames, with the effect's settings made before.
+template <typename Sample, typename Render>
+void TimeRender(benchmark::State& state, Render render) {
   const int frames = static_cast<int>(state.range(0));
-  Grittbox effect(nullptr);
-  effect.SetMaxBlockSize(frames);
-  SetAllParams(effect);
-  std::vector<double> left(frames), right(frames), outLeft(frames), outRight(frames);
+  std::vector<Sample> left(frames), right(frames), outLeft(frames), outRight(frames);
   FillSignal(left, right);
-  double* inputs[] = {left.data(), right.data()};
-  double* outputs[] = {outLeft.data(), outRight.data()};
+  Sample* inputs[] = {left.data(), right.data()};
+  Sample* outputs[] = {outLeft.data(), outRight.data()};
   for (auto _ : state) {
-    effect.RenderDouble(inputs, outputs, frames);
+    render(inputs, outputs, frames);
     benchmark::DoNotOptimize(outLeft.data());
     benchmark::ClobberMemory();
   }
   ReportPerChannelSample(state, frames);
 }
 
-void RenderFloat(benchmark::State& state) {
-  const int frames = static_cast<int>(state.range(0));
+void RenderDouble(benchmark::State& state) {
   Grittbox effect(nullptr);
-  effect.SetMaxBlockSize(frames);
+  effect.SetMaxBlockSize(static_cast<int>(state.range(0)));
   SetAllParams(effect);
-  std::vector<float> left(frames), right(frames), outLeft(frames), outRight(frames);
-  FillSignal(left, right);
-  float* inputs[] = {left.data(), right.data()};
-  float* outputs[] = {outLeft.data(), outRight.data()};
-  for (auto _ : state) {
+  TimeRender<double>(state, [&](double** inputs, double** outputs, int frames) {
+    effect.RenderDouble(inputs, outputs, frames);
+  });
+}
+
+void RenderFloat(benchmark::State& state) {
+  Grittbox effect(nullptr);
+  effect.SetMaxBlockSize(static_cast<int>(state.range(0)));
+  SetAllParams(effect);
+  TimeRender<float>(state, [&](float** inputs, float** outputs, int frames) {
     effect.RenderFloat(inputs, outputs, frames, false);
-    benchmark::DoNotOptimize(outLeft.data());
-    benchmark::ClobberMemory();
-  }
-  ReportPerChannelSample(state, frames);
+  });
 }
 
 // The sample-and-hold's counter as the chain advances it, one dependent
@@ -111,21 +112,13 @@ void WidenAndNarrowAlone(benchmark::State& state) {
 }
 
 void ProcessReplacing(benchmark::State& state) {
-  const int frames = static_cast<int>(state.range(0));
   Grittbox effect(nullptr);
   AEffect& record = effect.Effect();
-  record.dispatcher(&record, effSetBlockSize, 0, frames, nullptr, 0.0f);
+  record.dispatcher(&record, effSetBlockSize, 0, static_cast<int>(state.range(0)), nullptr, 0.0f);
   SetAllParams(effect);
-  std::vector<float> left(frames), right(frames), outLeft(frames), outRight(frames);
-  FillSignal(left, right);
-  float* inputs[] = {left.data(), right.data()};
-  float* outputs[] = {outLeft.data(), outRight.data()};
-  for (auto _ : state) {
+  TimeRender<float>(state, [&](float** inputs, float** outputs, int frames) {
     record.processReplacing(&record, inputs, outputs, frames);
-    benchmark::DoNotOptimize(outLeft.data());
-    benchmark::ClobberMemory();
-  }
-  ReportPerChannelSample(state, frames);
+  });
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -359,6 +360,27 @@ class OutputEvents {
  private:
   output_events list_{};
 };
+
+// Whether the events are one gesture on parameter id: its begin, one value
+// within 1e-4 of value and its end, each well formed, at time 0, no flags.
+inline ::testing::AssertionResult IsOneGesture(const OutputEvents& events, uint32_t id,
+                                               double value) {
+  const std::vector<OutputEvents::Seen>& seen = events.seen;
+  if (seen.size() != 3) return ::testing::AssertionFailure() << seen.size() << " events";
+  const uint16_t types[] = {kEventGestureBegin, kEventParamValue, kEventGestureEnd};
+  for (size_t i = 0; i < 3; ++i) {
+    const OutputEvents::Seen& e = seen[i];
+    if (e.type != types[i] || e.id != id || e.time != 0 || e.flags != 0 || !e.wellFormed) {
+      return ::testing::AssertionFailure()
+             << "event " << i << ": type " << e.type << ", id " << e.id << ", time " << e.time
+             << ", flags " << e.flags << (e.wellFormed ? "" : ", ill-formed");
+    }
+  }
+  if (!(std::fabs(seen[1].value - value) <= 1e-4)) {
+    return ::testing::AssertionFailure() << "value " << seen[1].value;
+  }
+  return ::testing::AssertionSuccess();
+}
 
 // Streams over memory that move at most maxPerCall bytes a call, or fail.
 class MemoryOut {

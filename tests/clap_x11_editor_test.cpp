@@ -7,93 +7,28 @@
 #include <poll.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "effect/grittbox.h"
-#include "graphics/graphics.h"
 #include "imaging/sys_bitmap.h"
 #include "tests/clap_test_host.h"
+#include "tests/reference_editor.h"
 
 // Xlib's macros stay out of the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/x11_test_desktop.h"
 
 using namespace hostclap;
 
 namespace {
-constexpr int kWidth = 360;
-constexpr int kHeight = 104;
-constexpr IBounds kWholeEditor{0, 0, kWidth, kHeight};
-
-void Pause(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// An editor like the plug-in's, in this program: its canvas is what the
-// plug-in's window must show for the same values.
-class ReferenceEditor {
- public:
-  ReferenceEditor() : effect_(nullptr), editor_(static_cast<IGraphics*>(effect_.Editor())) {}
-  PIX_SysBitmap* Paint(const std::vector<double>& plain) {
-    AEffect* record = &effect_.Effect();
-    for (size_t i = 0; i < plain.size(); ++i) {
-      record->setParameter(record, VstInt32(i), float(plain[i] / 100));
-    }
-    editor_->DrawArea(kWholeEditor);
-    return editor_->Canvas();
-  }
-  IBounds Knob(int param) const { return editor_->ControlAtIndex(1 + param)->drawRect; }
-
- private:
-  Grittbox effect_;
-  IGraphics* editor_;
-};
-
-// A pixel value's channel as the top 8 bits, for displays of any depth.
-struct ChannelView {
-  unsigned long mask;
-  int shift = 0;
-  int bits = 0;
-  explicit ChannelView(unsigned long m) : mask(m) {
-    while (m != 0 && (m & 1) == 0) m >>= 1, ++shift;
-    while ((m & 1) != 0) m >>= 1, ++bits;
-  }
-  unsigned FromPixel(unsigned long pixel) const {
-    const unsigned value = unsigned((pixel & mask) >> shift);
-    return bits > 8 ? value >> (bits - 8) : value;
-  }
-  unsigned From8Bits(unsigned channel) const { return bits < 8 ? channel >> (8 - bits) : channel; }
-};
-
-// One connection for the whole program: an X server resets when its last client leaves.
-Display* TestDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
-  return display;
-}
-
-class ClapX11Editor : public ::testing::Test {
+class ClapX11Editor : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    display_ = TestDisplay();
-    if (display_ == nullptr) GTEST_SKIP() << "no X display could be opened";
+  void SetUpOnDesktop() override {
     ASSERT_NE(Library::Instance().Factory(), nullptr) << Library::Instance().Error();
-    int event, error, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
-    frame_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 60, 480, 200, 0, 0,
-                                 0x404040);
-    XMapWindow(display_, frame_);
-    XTestFakeMotionEvent(display_, -1, 2, 2, CurrentTime);  // away from every editor
-    XSync(display_, False);
-  }
-  void TearDown() override {
-    if (display_ == nullptr) return;
-    if (frame_ != 0) XDestroyWindow(display_, frame_);
-    XSync(display_, True);
+    frame_ = MakeHostWindow(40, 60);
   }
 
   window Parent(Window parent) const {
@@ -101,16 +36,6 @@ class ClapX11Editor : public ::testing::Test {
     w.api = "x11";
     w.x11 = parent;
     return w;
-  }
-  std::vector<Window> Children(Window parent) {
-    Window root = 0, ignored = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    if (XQueryTree(display_, parent, &root, &ignored, &children, &count) != 0) {
-      found.assign(children, children + count);
-      XFree(children);
-    }
-    return found;
   }
   // The host's run loop, once: watched descriptors that are readable, then
   // every timer (the test calls this more often than any period).
@@ -126,37 +51,12 @@ class ClapX11Editor : public ::testing::Test {
   }
   template <class Done>
   bool RunLoopUntil(const Instance& plugin, Done done) {
-    for (int i = 0; i < 200; ++i) {
-      RunLoopOnce(plugin);
-      if (done()) return true;
-      Pause(10);
-    }
-    return false;
+    return TickUntil([&] { RunLoopOnce(plugin); }, done);
   }
   std::vector<double> Values(const Instance& plugin) {
     std::vector<double> values;
     for (uint32_t id = 0; id < 5; ++id) values.push_back(plugin.Value(id));
     return values;
-  }
-  int DifferingPixels(Window w, const IBounds& area, PIX_SysBitmap* canvas) {
-    XImage* image = XGetImage(display_, w, area.left, area.top, unsigned(area.Width()),
-                              unsigned(area.Height()), AllPlanes, ZPixmap);
-    if (image == nullptr) return -1;
-    const ChannelView red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
-    int differing = 0;
-    for (int y = 0; y < area.Height(); ++y) {
-      for (int x = 0; x < area.Width(); ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        const uint32_t word =
-            canvas->PixelData()[(area.top + y) * canvas->RowPixels() + area.left + x];
-        const bool same = red.FromPixel(pixel) == red.From8Bits((word >> 16) & 0xFF) &&
-                          green.FromPixel(pixel) == green.From8Bits((word >> 8) & 0xFF) &&
-                          blue.FromPixel(pixel) == blue.From8Bits(word & 0xFF);
-        differing += same ? 0 : 1;
-      }
-    }
-    XDestroyImage(image);
-    return differing;
   }
   // Opens the editor as a CLAP host does and runs the loop until it shows the
   // plug-in's values; the editor's window, or 0.
@@ -166,43 +66,22 @@ class ClapX11Editor : public ::testing::Test {
         !plugin.gui->set_parent(plugin.get(), &parent) || !plugin.gui->show(plugin.get())) {
       return 0;
     }
-    const std::vector<Window> children = Children(frame_);
-    if (children.size() != 1) return 0;
-    PIX_SysBitmap* canvas = reference_.Paint(Values(plugin));
-    const bool painted = RunLoopUntil(
-        plugin, [&] { return DifferingPixels(children[0], kWholeEditor, canvas) == 0; });
-    return painted ? children[0] : 0;
-  }
-  void PointerTo(Window w, int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-    XSync(display_, False);
-  }
-  void Button(bool down) {
-    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
-    XSync(display_, False);
+    const Window editor = EditorIn(frame_);
+    if (editor == 0) return 0;
+    PIX_SysBitmap* canvas = reference_.PaintPercent(Values(plugin));
+    const bool painted = RunLoopUntil(plugin, [&] { return Shows(editor, kWholeEditor, canvas); });
+    return painted ? editor : 0;
   }
   // Drags from the middle of a knob by dy pixels in steps of 4, running the loop between.
   void DragKnob(const Instance& plugin, Window editor, int param, int dy) {
     const IBounds knob = reference_.Knob(param);
-    const int x = (knob.left + knob.right) / 2, y = (knob.top + knob.bottom) / 2;
     Pause(450);  // a press soon after the last one would be a double click
-    PointerTo(editor, x, y);
-    Button(true);
-    RunLoopOnce(plugin);
-    const int steps = (dy < 0 ? -dy : dy) / 4;
-    for (int step = 1; step <= steps; ++step) {
-      PointerTo(editor, x, y + (dy < 0 ? -4 : 4) * step);
-      RunLoopOnce(plugin);
-    }
-    Button(false);
+    Drag(editor, (knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2, dy, 4,
+         [&] { RunLoopOnce(plugin); });
     RunLoopOnce(plugin);
     PointerTo(editor, 2, 90);  // off the knobs
   }
 
-  Display* display_ = nullptr;
   Window frame_ = 0;
   TestHost host_;
   ReferenceEditor reference_;
@@ -237,11 +116,11 @@ TEST_F(ClapX11Editor, TheEmbeddedWindowAndItsTickOnTheHostsLoop) {
     gui_resize_hints hints{};
     EXPECT_FALSE(gui.get_resize_hints(plugin.get(), &hints));
     ASSERT_TRUE(gui.get_size(plugin.get(), &w, &h));
-    EXPECT_EQ(w, uint32_t(kWidth));
-    EXPECT_EQ(h, uint32_t(kHeight));
+    EXPECT_EQ(w, uint32_t(kEditorWidth));
+    EXPECT_EQ(h, uint32_t(kEditorHeight));
     EXPECT_FALSE(gui.adjust_size(plugin.get(), &w, &h));
-    EXPECT_TRUE(gui.set_size(plugin.get(), kWidth, kHeight));
-    EXPECT_FALSE(gui.set_size(plugin.get(), kWidth + 40, kHeight));
+    EXPECT_TRUE(gui.set_size(plugin.get(), kEditorWidth, kEditorHeight));
+    EXPECT_FALSE(gui.set_size(plugin.get(), kEditorWidth + 40, kEditorHeight));
     EXPECT_FALSE(gui.show(plugin.get()));  // nowhere to show yet
 
     window wrong = Parent(frame_);
@@ -258,10 +137,7 @@ TEST_F(ClapX11Editor, TheEmbeddedWindowAndItsTickOnTheHostsLoop) {
     ASSERT_TRUE(gui.set_parent(plugin.get(), &parent));
     const std::vector<Window> children = Children(frame_);
     ASSERT_EQ(children.size(), 1u);
-    XWindowAttributes attributes{};
-    ASSERT_NE(XGetWindowAttributes(display_, children[0], &attributes), 0);
-    EXPECT_EQ(attributes.width, kWidth);
-    EXPECT_EQ(attributes.height, kHeight);
+    EXPECT_EQ(Placement(children[0]), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
     // One timer at a period a host honours, and the connection watched for reading.
     ASSERT_EQ(host_.timers.size(), 1u);
     EXPECT_GT(host_.timers.begin()->second, 0u);
@@ -271,10 +147,9 @@ TEST_F(ClapX11Editor, TheEmbeddedWindowAndItsTickOnTheHostsLoop) {
     ASSERT_TRUE(gui.show(plugin.get()));
     EXPECT_EQ(host_.timers.size(), 1u);  // shown already: no second timer
 
-    PIX_SysBitmap* canvas = reference_.Paint(Values(plugin));
+    PIX_SysBitmap* canvas = reference_.PaintPercent(Values(plugin));
     EXPECT_GT(DifferingPixels(children[0], kWholeEditor, canvas), 0);  // nothing before a tick
-    EXPECT_TRUE(RunLoopUntil(
-        plugin, [&] { return DifferingPixels(children[0], kWholeEditor, canvas) == 0; }));
+    EXPECT_TRUE(RunLoopUntil(plugin, [&] { return Shows(children[0], kWholeEditor, canvas); }));
 
     ASSERT_TRUE(gui.hide(plugin.get()));
     EXPECT_TRUE(host_.timers.empty());
@@ -309,17 +184,7 @@ TEST_F(ClapX11Editor, KnobDragsReachTheHostAsGesturesThroughFlushAndProcess) {
   EXPECT_GE(host_.markDirty.load(), 2);  // at the end of each gesture
   OutputEvents out;
   plugin.params->flush(plugin.get(), nullptr, out.List());
-  ASSERT_EQ(out.seen.size(), 3u);
-  EXPECT_EQ(out.seen[0].type, kEventGestureBegin);
-  EXPECT_EQ(out.seen[1].type, kEventParamValue);
-  EXPECT_NEAR(out.seen[1].value, 62.5, 1e-4);
-  EXPECT_EQ(out.seen[2].type, kEventGestureEnd);
-  for (const auto& e : out.seen) {
-    EXPECT_EQ(e.id, uint32_t(Grittbox::kRate));
-    EXPECT_EQ(e.time, 0u);
-    EXPECT_EQ(e.flags, 0u);
-    EXPECT_TRUE(e.wellFormed);
-  }
+  EXPECT_TRUE(IsOneGesture(out, Grittbox::kRate, 62.5));
   OutputEvents again;
   plugin.params->flush(plugin.get(), nullptr, again.List());
   EXPECT_TRUE(again.seen.empty());
@@ -335,11 +200,7 @@ TEST_F(ClapX11Editor, KnobDragsReachTheHostAsGesturesThroughFlushAndProcess) {
   ASSERT_EQ(Process(plugin, in, &outAudio, nullptr, fromBlock.List()), kProcessContinue);
   fromBlock.capacity = 10;
   ASSERT_EQ(Process(plugin, in, &outAudio, nullptr, fromBlock.List()), kProcessContinue);
-  ASSERT_EQ(fromBlock.seen.size(), 3u);
-  EXPECT_EQ(fromBlock.seen[0].type, kEventGestureBegin);
-  EXPECT_NEAR(fromBlock.seen[1].value, 62.5, 1e-4);
-  EXPECT_EQ(fromBlock.seen[2].type, kEventGestureEnd);
-  EXPECT_EQ(fromBlock.seen[2].id, uint32_t(Grittbox::kMix));
+  EXPECT_TRUE(IsOneGesture(fromBlock, Grittbox::kMix, 62.5));
   plugin.gui->destroy(plugin.get());
 }
 
@@ -385,11 +246,10 @@ TEST_F(ClapX11Editor, HostValuesRepaintTheKnobs) {
   InputEvents events;
   events.Value(0, Grittbox::kRate, 90).Value(0, Grittbox::kClip, 10);
   plugin.params->flush(plugin.get(), events.List(), nullptr);
-  PIX_SysBitmap* canvas = reference_.Paint(Values(plugin));
+  PIX_SysBitmap* canvas = reference_.PaintPercent(Values(plugin));
   const IBounds knob = reference_.Knob(Grittbox::kRate);
   ASSERT_GT(DifferingPixels(editor, knob, canvas), 0);
-  EXPECT_TRUE(
-      RunLoopUntil(plugin, [&] { return DifferingPixels(editor, kWholeEditor, canvas) == 0; }));
+  EXPECT_TRUE(RunLoopUntil(plugin, [&] { return Shows(editor, kWholeEditor, canvas); }));
   // A state loaded from the host shows too.
   std::vector<uint8_t> saved;
   {
@@ -402,8 +262,7 @@ TEST_F(ClapX11Editor, HostValuesRepaintTheKnobs) {
   plugin.params->flush(plugin.get(), change.List(), nullptr);
   MemoryIn in(saved);
   ASSERT_TRUE(plugin.state->load(plugin.get(), in.Stream()));
-  EXPECT_TRUE(
-      RunLoopUntil(plugin, [&] { return DifferingPixels(editor, kWholeEditor, canvas) == 0; }));
+  EXPECT_TRUE(RunLoopUntil(plugin, [&] { return Shows(editor, kWholeEditor, canvas); }));
   plugin.gui->destroy(plugin.get());
 }
 
@@ -428,16 +287,13 @@ TEST_F(ClapX11Editor, AHostThatDestroysItsWindowOrTheInstanceFirst) {
     ASSERT_TRUE(plugin.Ready());
     ASSERT_NE(OpenPainted(plugin), 0u);
     EXPECT_EQ(host_.fds.size(), watched ? 1u : 0u);
-    XDestroyWindow(display_, frame_);
-    frame_ = 0;
+    DestroyHostWindow(frame_);
     // The next ticks find the window gone: the tick stops and the host hears it.
     EXPECT_TRUE(RunLoopUntil(plugin, [&] { return host_.closedDestroyed.load() == 1; }));
     EXPECT_TRUE(host_.fds.empty());
     EXPECT_TRUE(host_.timers.empty());
     plugin.gui->destroy(plugin.get());
-    frame_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 60, 480, 200, 0, 0, 0);
-    XMapWindow(display_, frame_);
-    XSync(display_, False);
+    frame_ = MakeHostWindow(40, 60);
     EXPECT_NE(OpenPainted(plugin), 0u);
     plugin.gui->destroy(plugin.get());
   }

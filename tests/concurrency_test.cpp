@@ -11,6 +11,32 @@
 #include "graphics/graphics.h"
 #include "tests/loaded_plugin.h"
 
+namespace {
+// A host's audio thread automating the record's parameters in turn, without
+// pause, until stopped.
+class AutomationThread {
+ public:
+  explicit AutomationThread(AEffect* record)
+      : thread_([this, record] {
+          for (int round = 0; !done_.load(); ++round) {
+            record->setParameter(record, round % 5, (round % 101) / 100.0f);
+          }
+        }) {}
+  ~AutomationThread() { Stop(); }
+  AutomationThread(const AutomationThread&) = delete;
+  AutomationThread& operator=(const AutomationThread&) = delete;
+
+  void Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+}  // namespace
+
 TEST(Concurrency, TwoInstancesProcessOnTwoThreads) {
   ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
   PluginInstance a, b;
@@ -75,17 +101,10 @@ TEST(Concurrency, AutomationWhileTheEditorRedraws) {
   Grittbox effect(nullptr);
   auto* editor = static_cast<IGraphics*>(effect.Editor());
   ASSERT_NE(editor, nullptr);
-  AEffect* record = &effect.Effect();
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    for (int round = 0; !done.load(); ++round) {
-      record->setParameter(record, round % 5, (round % 101) / 100.0f);
-    }
-  });
+  AutomationThread audio(&effect.Effect());
   int redraws = 0;
   for (int tick = 0; tick < 2000; ++tick) redraws += editor->RedrawDirtyArea() ? 1 : 0;
-  done = true;
-  audio.join();
+  audio.Stop();
   EXPECT_GT(redraws, 0);
   // The last values the host set are what the knobs show once painted.
   editor->RedrawDirtyArea();
@@ -102,13 +121,7 @@ TEST(Concurrency, HostParameterChangesWhileInputIsRouted) {
   Grittbox effect(nullptr);
   auto* editor = static_cast<IGraphics*>(effect.Editor());
   ASSERT_NE(editor, nullptr);
-  AEffect* record = &effect.Effect();
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    for (int round = 0; !done.load(); ++round) {
-      record->setParameter(record, round % 5, (round % 101) / 100.0f);
-    }
-  });
+  AutomationThread audio(&effect.Effect());
   const IMouseKeys left{true};
   for (int round = 0; round < 400; ++round) {
     const IBounds knob = editor->ControlAtIndex(1 + round % 5)->drawRect;
@@ -125,8 +138,7 @@ TEST(Concurrency, HostParameterChangesWhileInputIsRouted) {
     editor->HandleMouseLeave();
     if (round % 10 == 0) editor->RedrawDirtyArea();
   }
-  done = true;
-  audio.join();
+  audio.Stop();
   // Whoever wrote last, each knob and its parameter agree.
   for (int i = 0; i < 5; ++i) {
     EXPECT_NEAR(editor->ControlAtIndex(1 + i)->value, effect.ParamAt(i)->Normalized(), 1e-4) << i;

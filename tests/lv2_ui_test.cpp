@@ -6,34 +6,23 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "effect/grittbox.h"
-#include "graphics/graphics.h"
 #include "imaging/sys_bitmap.h"
 #include "tests/lv2_bundle.h"
+#include "tests/reference_editor.h"
 
 // Xlib's macros (None, True, ...) stay out of the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/x11_test_desktop.h"
 
 namespace {
-constexpr int kEditorWidth = 360;
-constexpr int kEditorHeight = 104;
-constexpr IBounds kWholeEditor{0, 0, kEditorWidth, kEditorHeight};
-
-void Pause(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // The descriptors this process has open: what a closed UI must give back.
 int OpenDescriptors() {
   int count = 0;
@@ -121,145 +110,36 @@ class UiInstance {
   LV2UI_Widget widget_ = nullptr;
 };
 
-// An editor like the UI's, in this program: its canvas is what the UI's
-// window must show for the same parameter values.
-class ReferenceEditor {
- public:
-  ReferenceEditor() : effect_(nullptr), editor_(static_cast<IGraphics*>(effect_.Editor())) {}
-  // Plain values (percent), in parameter order.
-  PIX_SysBitmap* Paint(const std::vector<float>& percent) {
-    AEffect* record = &effect_.Effect();
-    for (size_t i = 0; i < percent.size(); ++i) {
-      record->setParameter(record, VstInt32(i), percent[i] / 100.0f);
-    }
-    editor_->DrawArea(kWholeEditor);
-    return editor_->Canvas();
-  }
-  IBounds Knob(int param) const { return editor_->ControlAtIndex(1 + param)->drawRect; }
+const std::vector<double> kDefaults(kGrittboxParamCount, 50.0);
 
- private:
-  Grittbox effect_;
-  IGraphics* editor_;
-};
-
-// A channel of a pixel value as an 8-bit value's top bits, and the same of an
-// 8-bit channel, so displays of any depth compare at their own precision.
-struct ChannelView {
-  unsigned long mask;
-  int shift = 0;
-  int bits = 0;
-  explicit ChannelView(unsigned long m) : mask(m) {
-    while (m != 0 && (m & 1) == 0) m >>= 1, ++shift;
-    while ((m & 1) != 0) m >>= 1, ++bits;
-  }
-  unsigned FromPixel(unsigned long pixel) const {
-    const unsigned value = unsigned((pixel & mask) >> shift);
-    return bits > 8 ? value >> (bits - 8) : value;
-  }
-  unsigned From8Bits(unsigned channel) const { return bits < 8 ? channel >> (8 - bits) : channel; }
-};
-
-// One connection for the whole program, never closed: an X server resets
-// whenever its last client leaves.
-Display* TestDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
-  return display;
-}
-
-const std::vector<float> kDefaults(kGrittboxParamCount, 50.0f);
-
-class Lv2Ui : public ::testing::Test {
+class Lv2Ui : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    display_ = TestDisplay();
-    if (display_ == nullptr) GTEST_SKIP() << "no X display could be opened";
+  void SetUpOnDesktop() override {
     ASSERT_TRUE(Lv2Library::Ui().IsOpen()) << Lv2Library::Ui().Error();
-    int event, error, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
-    parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 60, 480, 200, 0, 0,
-                                  0x404040);
-    XMapWindow(display_, parent_);
-    XTestFakeMotionEvent(display_, -1, 2, 2, CurrentTime);  // away from every editor
-    XSync(display_, False);
-    parentFeature_ = {LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parent_))};
+    parent_ = MakeHostWindow(40, 60);
+    parentFeature_ = {LV2_UI__parent, WindowPointer(parent_)};
     touchFeature_ = {LV2_UI__touch, &host_.touch};
     resizeFeature_ = {LV2_UI__resize, &host_.resize};
     idleFeature_ = {LV2_UI__idleInterface, nullptr};
     features_ = {&parentFeature_, &touchFeature_, &resizeFeature_, &idleFeature_, nullptr};
   }
-  void TearDown() override {
-    if (display_ == nullptr) return;
-    XDestroyWindow(display_, parent_);
-    XSync(display_, True);
-  }
-
-  std::vector<Window> Children(Window parent) {
-    Window root = 0, ignored = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    if (XQueryTree(display_, parent, &root, &ignored, &children, &count) != 0) {
-      found.assign(children, children + count);
-      XFree(children);
-    }
-    return found;
-  }
-
-  // Pixels of the window's area that differ from the canvas; -1 when unreadable.
-  int DifferingPixels(Window window, const IBounds& area, PIX_SysBitmap* canvas) {
-    XSync(display_, False);
-    XImage* image = XGetImage(display_, window, area.left, area.top, unsigned(area.Width()),
-                              unsigned(area.Height()), AllPlanes, ZPixmap);
-    if (image == nullptr) return -1;
-    const ChannelView red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
-    int differing = 0;
-    for (int y = 0; y < area.Height(); ++y) {
-      for (int x = 0; x < area.Width(); ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        const uint32_t word =
-            canvas->PixelData()[(area.top + y) * canvas->RowPixels() + area.left + x];
-        const bool same = red.FromPixel(pixel) == red.From8Bits((word >> 16) & 0xFF) &&
-                          green.FromPixel(pixel) == green.From8Bits((word >> 8) & 0xFF) &&
-                          blue.FromPixel(pixel) == blue.From8Bits(word & 0xFF);
-        differing += same ? 0 : 1;
-      }
-    }
-    XDestroyImage(image);
-    return differing;
-  }
-  bool Shows(Window window, const IBounds& area, PIX_SysBitmap* canvas) {
-    return DifferingPixels(window, area, canvas) == 0;
-  }
 
   // Idles as a host does, every 10 ms, until done() holds or two seconds pass.
   template <class Done>
   bool IdleUntil(const UiInstance& ui, Done done) {
-    for (int i = 0; i < 200; ++i) {
-      XSync(display_, False);
-      EXPECT_EQ(ui.Idle(), 0);
-      if (done()) return true;
-      Pause(10);
-    }
-    return false;
+    return TickUntil(
+        [&] {
+          XSync(display_, False);
+          EXPECT_EQ(ui.Idle(), 0);
+        },
+        done);
   }
-  bool IdleUntilShown(const UiInstance& ui, const std::vector<float>& percent) {
-    PIX_SysBitmap* canvas = reference_.Paint(percent);
+  // Plain values (percent), in parameter order.
+  bool IdleUntilShown(const UiInstance& ui, const std::vector<double>& percent) {
+    PIX_SysBitmap* canvas = reference_.PaintPercent(percent);
     return IdleUntil(ui, [&] { return Shows(ui.widget(), kWholeEditor, canvas); });
   }
 
-  void PointerTo(Window window, int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-    XSync(display_, False);
-  }
-  void Button(unsigned button, bool down) {
-    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
-    XSync(display_, False);
-  }
-
-  Display* display_ = nullptr;
   Window parent_ = 0;
   UiHost host_;
   LV2_Feature parentFeature_{}, touchFeature_{}, resizeFeature_{}, idleFeature_{};
@@ -291,13 +171,8 @@ TEST_F(Lv2Ui, EmbedsInTheHostsWindowReportsItsSizeAndIdlePaintsIt) {
       UiInstance ui(host_, plugin.uri, features_.data());
       ASSERT_NE(ui.handle(), nullptr) << plugin.uri;
       ASSERT_EQ(Children(parent_), std::vector<Window>{ui.widget()});
-      XWindowAttributes attributes{};
-      ASSERT_NE(XGetWindowAttributes(display_, ui.widget(), &attributes), 0);
-      EXPECT_EQ(attributes.x, 0);
-      EXPECT_EQ(attributes.y, 0);
-      EXPECT_EQ(attributes.width, kEditorWidth);
-      EXPECT_EQ(attributes.height, kEditorHeight);
-      EXPECT_EQ(attributes.map_state, IsViewable);
+      EXPECT_EQ(Placement(ui.widget()), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
+      EXPECT_TRUE(Viewable(ui.widget()));
       EXPECT_EQ(host_.events,
                 (std::vector<HostEvent>{{HostEvent::kResize, kEditorWidth, kEditorHeight}}));
       EXPECT_TRUE(IdleUntilShown(ui, kDefaults)) << plugin.uri;
@@ -326,14 +201,10 @@ TEST_F(Lv2Ui, AKnobDragWritesItsPortBetweenTouchGrabbedAndReleased) {
   const int y = (knob.top + knob.bottom) / 2;
 
   // Up by 56 pixels in steps: a quarter of the range.
-  PointerTo(ui.widget(), x, y);
-  Button(1, true);
-  for (int step = 1; step <= 7; ++step) {
-    PointerTo(ui.widget(), x, y - 8 * step);
+  Drag(ui.widget(), x, y, -56, 8, [&] {
     XSync(display_, False);
     ui.Idle();
-  }
-  Button(1, false);
+  });
   ASSERT_TRUE(IdleUntil(ui, [&] { return host_.Count(HostEvent::kRelease) == 1; }));
 
   const std::vector<HostEvent>& events = host_.events;
@@ -362,8 +233,8 @@ TEST_F(Lv2Ui, PortEventsMoveTheKnobsAndIdleKeepsThemPainted) {
   ui.PortEvent(Lv2ControlPort(Grittbox::kRate), 90.0f);
   ui.PortEvent(Lv2ControlPort(Grittbox::kMix), 150.0f);
   ui.PortEvent(Lv2ControlPort(Grittbox::kClip), -5.0f);
-  const std::vector<float> shown = {0, 90, 50, 50, 100};
-  PIX_SysBitmap* canvas = reference_.Paint(shown);
+  const std::vector<double> shown = {0, 90, 50, 50, 100};
+  PIX_SysBitmap* canvas = reference_.PaintPercent(shown);
   const IBounds rate = reference_.Knob(Grittbox::kRate);
   EXPECT_GT(DifferingPixels(ui.widget(), rate, canvas), 0) << "painted before any idle";
   EXPECT_TRUE(IdleUntilShown(ui, shown));
@@ -382,7 +253,7 @@ TEST_F(Lv2Ui, PortEventsMoveTheKnobsAndIdleKeepsThemPainted) {
     ui.Idle();
     Pause(10);
   }
-  EXPECT_TRUE(Shows(ui.widget(), kWholeEditor, reference_.Paint(shown)));
+  EXPECT_TRUE(Shows(ui.widget(), kWholeEditor, reference_.PaintPercent(shown)));
 
   // Covered by another window and uncovered, it is painted again by idle.
   const Window cover =
@@ -396,23 +267,6 @@ TEST_F(Lv2Ui, PortEventsMoveTheKnobsAndIdleKeepsThemPainted) {
   EXPECT_TRUE(host_.events.empty());
 }
 
-// DISPLAY as it was, whatever a test does with it.
-class DisplayVariable {
- public:
-  DisplayVariable() {
-    const char* value = std::getenv("DISPLAY");
-    had_ = value != nullptr;
-    if (had_) saved_ = value;
-  }
-  ~DisplayVariable() {
-    if (had_) setenv("DISPLAY", saved_.c_str(), 1);
-  }
-
- private:
-  bool had_ = false;
-  std::string saved_;
-};
-
 TEST_F(Lv2Ui, RefusesWhatItCannotShowAndLeavesNothingOpen) {
   {  // one UI first, so that what the library keeps for the process is made
     UiInstance ui(host_, kGrittboxLv2Uri, features_.data());
@@ -420,8 +274,7 @@ TEST_F(Lv2Ui, RefusesWhatItCannotShowAndLeavesNothingOpen) {
   }
   const int before = OpenDescriptors();
   const LV2_Feature nullParent{LV2_UI__parent, nullptr};
-  const LV2_Feature unknownParent{LV2_UI__parent,
-                                  reinterpret_cast<void*>(uintptr_t(parent_ + 0xFFFF))};
+  const LV2_Feature unknownParent{LV2_UI__parent, WindowPointer(parent_ + 0xFFFF)};
   const LV2_Feature* noParent[] = {&touchFeature_, &resizeFeature_, nullptr};
   const LV2_Feature* withNullParent[] = {&nullParent, nullptr};
   const LV2_Feature* withUnknownParent[] = {&unknownParent, nullptr};

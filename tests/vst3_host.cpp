@@ -77,6 +77,22 @@ tresult Answer(void* face, const char* iid, void** obj,
   return kNoInterface;
 }
 
+// As Answer, but IRunLoop is the host's run loop when it has one: a Linux
+// view asks the frame or the context for it.
+tresult AnswerWithRunLoop(void* face, const char* iid, void** obj, RunLoop* runLoop,
+                          std::initializer_list<std::pair<Iid, Face*>> faces) {
+#if !defined(_WIN32)
+  if (runLoop != nullptr && kIRunLoop.Is(iid) && obj != nullptr) {
+    runLoop->AddRef();
+    *obj = runLoop->Loop();
+    return kOk;
+  }
+#else
+  (void)runLoop;
+#endif
+  return Answer(face, iid, obj, faces);
+}
+
 void CopyUtf16(char16_t* out, const char* text, int capacity) {
   int i = 0;
   for (; text[i] != 0 && i + 1 < capacity; ++i) out[i] = static_cast<char16_t>(text[i]);
@@ -95,15 +111,9 @@ struct HostContextTables {
   };
   static tresult HOST3_CALL QueryInterface(void* face, const char* iid, void** obj) {
     HostContext* self = OwnerOf<HostContext>(face);
-#if !defined(_WIN32)
-    if (self->runLoop != nullptr && kIRunLoop.Is(iid) && obj != nullptr) {
-      self->runLoop->AddRef();
-      *obj = self->runLoop->Loop();
-      return kOk;
-    }
-#endif
-    return Answer(face, iid, obj,
-                  {{kFUnknown, &self->application_}, {kIHostApplication, &self->application_}});
+    return AnswerWithRunLoop(
+        face, iid, obj, self->runLoop,
+        {{kFUnknown, &self->application_}, {kIHostApplication, &self->application_}});
   }
   static tresult HOST3_CALL GetName(void*, char16_t* name) {
     CopyUtf16(name, "Grittbox test host", 128);
@@ -124,18 +134,11 @@ struct HostHandlerTables {
   using Self = HostHandler;
   static tresult HOST3_CALL QueryInterface(void* face, const char* iid, void** obj) {
     Self* self = OwnerOf<Self>(face);
-#if !defined(_WIN32)
-    if (self->runLoop != nullptr && kIRunLoop.Is(iid) && obj != nullptr) {
-      self->runLoop->AddRef();
-      *obj = self->runLoop->Loop();
-      return kOk;
-    }
-#endif
-    return Answer(face, iid, obj,
-                  {{kFUnknown, &self->handler_},
-                   {kIComponentHandler, &self->handler_},
-                   {kIComponentHandler2, &self->handler2_},
-                   {kIPlugFrame, &self->frame_}});
+    return AnswerWithRunLoop(face, iid, obj, self->runLoop,
+                             {{kFUnknown, &self->handler_},
+                              {kIComponentHandler, &self->handler_},
+                              {kIComponentHandler2, &self->handler2_},
+                              {kIPlugFrame, &self->frame_}});
   }
   struct Handler {
     tresult(HOST3_CALL* queryInterface)(void*, const char*, void**);
@@ -176,15 +179,9 @@ struct HostHandlerTables {
     tresult(HOST3_CALL* startGroupEdit)(void*);
     tresult(HOST3_CALL* finishGroupEdit)(void*);
   };
-  static tresult HOST3_CALL SetDirty(void*, uint8_t) {
-    return kOk;
-  }
-  static tresult HOST3_CALL RequestOpenEditor(void*, const char*) {
-    return kNotImplemented;
-  }
-  static tresult HOST3_CALL GroupEdit(void*) {
-    return kNotImplemented;
-  }
+  static tresult HOST3_CALL SetDirty(void*, uint8_t) { return kOk; }
+  static tresult HOST3_CALL RequestOpenEditor(void*, const char*) { return kNotImplemented; }
+  static tresult HOST3_CALL GroupEdit(void*) { return kNotImplemented; }
   struct Frame {
     tresult(HOST3_CALL* queryInterface)(void*, const char*, void**);
     uint32_t(HOST3_CALL* addRef)(void*);
@@ -368,6 +365,13 @@ void AddSettings(ParamChanges& changes, const std::vector<double>& percent) {
   for (size_t i = 0; i < percent.size(); ++i) {
     changes.Add(ParamID(i), {{0, percent[i] / 100.0}});
   }
+}
+
+tresult SendSettings(Vst3Plugin& plugin, const std::vector<double>& percent) {
+  ParamChanges changes;
+  AddSettings(changes, percent);
+  std::vector<std::vector<float>> none;
+  return plugin.Render32(none, &changes);
 }
 
 // ---- One plug-in instance --------------------------------------------------

@@ -216,5 +216,8 @@ class Vst3Plugin {
 
 // Percentages for the five parameters, as normalized queue points at offset 0.
 void AddSettings(ParamChanges& changes, const std::vector<double>& percent);
+// Hands such settings to the processor through its queue, in a block of no
+// audio; the block's result.
+tresult SendSettings(Vst3Plugin& plugin, const std::vector<double>& percent);
 
 }  // namespace host3

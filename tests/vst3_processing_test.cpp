@@ -122,10 +122,7 @@ class Vst3Processing : public ::testing::Test {
   // Seeds the noise and hands the settings to the processor in a block of no audio.
   void Prepare(const std::vector<double>& percent) {
     ASSERT_EQ(plugin_.SetRandomState(kSeed), kOk);
-    ParamChanges settings;
-    AddSettings(settings, percent);
-    std::vector<std::vector<float>> none;
-    ASSERT_EQ(plugin_.Render32(none, &settings), kOk);
+    ASSERT_EQ(SendSettings(plugin_, percent), kOk);
   }
   Vst3Plugin plugin_;
 };

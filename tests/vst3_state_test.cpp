@@ -35,19 +35,12 @@ class Vst3State : public ::testing::Test {
     ASSERT_TRUE(plugin_.Ok());
     ASSERT_TRUE(plugin_.Start());
   }
-  // Hands settings to the processor through its queue.
-  static void Set(Vst3Plugin& plugin, const std::vector<double>& percent) {
-    ParamChanges changes;
-    AddSettings(changes, percent);
-    std::vector<std::vector<float>> none;
-    ASSERT_EQ(plugin.Render32(none, &changes), kOk);
-  }
   Vst3Plugin plugin_;
 };
 }  // namespace
 
 TEST_F(Vst3State, ALoadedStateSoundsAsTheInstanceThatSavedIt) {
-  Set(plugin_, {90, 10, 40, 70, 60});
+  ASSERT_EQ(SendSettings(plugin_, {90, 10, 40, 70, 60}), kOk);
   MemoryStream saved;
   ASSERT_EQ(plugin_.GetState(saved), kOk);
   ASSERT_EQ(saved.bytes.size(), kStateSize);
@@ -82,7 +75,7 @@ TEST_F(Vst3State, MovesBetweenTheVst24ProgramChunkAndTheVst3State) {
   ASSERT_EQ(plugin_.SetState(stream), kOk);
   EXPECT_EQ(plugin_.State(), chunk);
 
-  Set(plugin_, {75, 25, 37.5, 0, 50});
+  ASSERT_EQ(SendSettings(plugin_, {75, 25, 37.5, 0, 50}), kOk);
   const std::vector<uint8_t> state = plugin_.State();
   ASSERT_EQ(vst2.SetChunk(false, state), 1);
   EXPECT_EQ(vst2.GetChunk(false), state);
@@ -91,7 +84,7 @@ TEST_F(Vst3State, MovesBetweenTheVst24ProgramChunkAndTheVst3State) {
 }
 
 TEST_F(Vst3State, ReadsAndWritesAtTheStreamsPositionAndNoFurther) {
-  Set(plugin_, {10, 20, 30, 40, 50});
+  ASSERT_EQ(SendSettings(plugin_, {10, 20, 30, 40, 50}), kOk);
   const std::vector<uint8_t> state = plugin_.State();
   // Written after what the stream already holds.
   MemoryStream shared({9, 9, 9, 9, 9});
@@ -120,7 +113,7 @@ TEST_F(Vst3State, ReadsAndWritesAtTheStreamsPositionAndNoFurther) {
 }
 
 TEST_F(Vst3State, RefusesStreamsThatAreNotOneOfItsStatesAndKeepsItsOwn) {
-  Set(plugin_, {60, 40, 20, 80, 30});
+  ASSERT_EQ(SendSettings(plugin_, {60, 40, 20, 80, 30}), kOk);
   const std::vector<uint8_t> kept = plugin_.State();
   ASSERT_EQ(kept.size(), kStateSize);
 

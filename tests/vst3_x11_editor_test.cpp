@@ -14,49 +14,19 @@
 
 #include "effect/grittbox.h"
 #include "imaging/sys_bitmap.h"
+#include "tests/reference_editor.h"
 #include "tests/vst3_host.h"
 #include "tests/vst3_run_loop.h"
 #include "x11/graphics_x11.h"
 
 // Xlib's macros (None, True, ...) stay out of the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/x11_test_desktop.h"
 
 using namespace host3;
 
 namespace {
-constexpr int kWidth = 360;
-constexpr int kHeight = 104;
-constexpr IBounds kWholeEditor{0, 0, kWidth, kHeight};
 constexpr const char* kX11Type = "X11EmbedWindowID";
-
-// One connection for the whole program: an X server resets when its last
-// client leaves.
-Display* TestDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
-  return display;
-}
-
-// An editor like the plug-in's, in this program: its canvas is what the
-// plug-in's window must show for the same values.
-class ReferenceEditor {
- public:
-  ReferenceEditor() : effect_(nullptr), editor_(static_cast<IGraphics*>(effect_.Editor())) {}
-  PIX_SysBitmap* Paint(const std::vector<double>& normalized) {
-    AEffect* record = &effect_.Effect();
-    for (size_t i = 0; i < normalized.size(); ++i) {
-      record->setParameter(record, VstInt32(i), float(normalized[i]));
-    }
-    editor_->DrawArea(kWholeEditor);
-    return editor_->Canvas();
-  }
-  IBounds Knob(int param) const { return editor_->ControlAtIndex(1 + param)->drawRect; }
-
- private:
-  Grittbox effect_;
-  IGraphics* editor_;
-};
 
 // The plug-in's view, attached and removed through its slots.
 struct View {
@@ -69,8 +39,7 @@ struct View {
   }
   tresult SetFrame(void* frame) { return Invoke<tresult(void*)>(view, slot::kSetFrame, frame); }
   tresult Attach(Window parent, const char* type = kX11Type) {
-    return Invoke<tresult(void*, const char*)>(view, slot::kAttached,
-                                               reinterpret_cast<void*>(uintptr_t(parent)), type);
+    return Invoke<tresult(void*, const char*)>(view, slot::kAttached, WindowPointer(parent), type);
   }
   tresult Remove() { return Invoke<tresult()>(view, slot::kRemoved); }
   tresult Supports(const char* type) {
@@ -83,96 +52,36 @@ struct View {
   }
 };
 
-class Vst3X11Editor : public ::testing::Test {
+class Vst3X11Editor : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    display_ = TestDisplay();
-    if (display_ == nullptr) GTEST_SKIP() << "no X display could be opened";
+  void SetUpOnDesktop() override {
     ASSERT_TRUE(Vst3Module::Instance().IsOpen()) << Vst3Module::Instance().Error();
     ASSERT_TRUE(plugin_.Ok());
-    int event, error, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
     plugin_.handler.runLoop = &loop_;  // the frame answers IRunLoop, as Ardour's does
     host_ = MakeHostWindow(40, 60);
-    XTestFakeMotionEvent(display_, -1, 2, 2, CurrentTime);  // away from every editor
-    XSync(display_, False);
-  }
-  void TearDown() override {
-    if (display_ == nullptr) return;
-    for (Window window : hosts_) XDestroyWindow(display_, window);
-    XSync(display_, True);
   }
 
-  Window MakeHostWindow(int x, int y) {
-    const Window window =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, 480, 200, 0, 0, 0x404040);
-    XMapWindow(display_, window);
-    XSync(display_, False);
-    hosts_.push_back(window);
-    return window;
-  }
-  std::vector<Window> Children(Window parent) {
-    Window root = 0, ignored = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    if (XQueryTree(display_, parent, &root, &ignored, &children, &count) != 0) {
-      found.assign(children, children + count);
-      XFree(children);
-    }
-    return found;
-  }
-  Window EditorIn(Window parent) {
-    const std::vector<Window> children = Children(parent);
-    return children.size() == 1 ? children[0] : 0;
-  }
   std::vector<double> ControllerValues() {
     std::vector<double> values;
     for (ParamID id = 0; id < 5; ++id) values.push_back(plugin_.Normalized(id));
     return values;
   }
-  int DifferingPixels(Window window, const IBounds& area, PIX_SysBitmap* canvas) {
-    XImage* image = XGetImage(display_, window, area.left, area.top, unsigned(area.Width()),
-                              unsigned(area.Height()), AllPlanes, ZPixmap);
-    if (image == nullptr) return -1;
-    int differing = 0;
-    for (int y = 0; y < area.Height(); ++y) {
-      for (int x = 0; x < area.Width(); ++x) {
-        const uint32_t word =
-            canvas->PixelData()[(area.top + y) * canvas->RowPixels() + area.left + x];
-        differing += (XGetPixel(image, x, y) & 0xFFFFFF) == (word & 0xFFFFFF) ? 0 : 1;
-      }
-    }
-    XDestroyImage(image);
-    return differing;
-  }
   // Runs the loop until the window shows the editor at the controller's values.
   bool RunUntilPainted(Window editor, const IBounds& area = kWholeEditor) {
     PIX_SysBitmap* canvas = reference_.Paint(ControllerValues());
-    return loop_.RunUntil(
-        [&] {
-          XSync(display_, False);
-          return DifferingPixels(editor, area, canvas) == 0;
-        },
-        3000);
+    return loop_.RunUntil([&] { return Shows(editor, area, canvas); }, 3000);
   }
-  void PointerTo(Window window, int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-    XSync(display_, False);
-  }
-  void Button(bool down, unsigned button = 1) {
-    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
-    XSync(display_, False);
+  // Hands the view the host's frame, attaches it to the host window and runs
+  // the loop until it is painted; the editor's window, or 0.
+  Window AttachPainted(View& view) {
+    if (view.SetFrame(plugin_.handler.Frame()) != kOk || view.Attach(host_) != kOk) return 0;
+    const Window editor = EditorIn(host_);
+    return editor != 0 && RunUntilPainted(editor) ? editor : 0;
   }
 
-  Display* display_ = nullptr;
   RunLoop loop_;
   Vst3Plugin plugin_;
   Window host_ = 0;
-  std::vector<Window> hosts_;
   ReferenceEditor reference_;
 };
 }  // namespace
@@ -186,13 +95,13 @@ TEST_F(Vst3X11Editor, AttachesAChildOfItsSizeAndPaintsItFromTheHostsRunLoop) {
   const ViewRect size = view.Size();
   EXPECT_EQ(size.left, 0);
   EXPECT_EQ(size.top, 0);
-  EXPECT_EQ(size.right, kWidth);
-  EXPECT_EQ(size.bottom, kHeight);
+  EXPECT_EQ(size.right, kEditorWidth);
+  EXPECT_EQ(size.bottom, kEditorHeight);
   EXPECT_NE(Invoke<tresult()>(view.view, slot::kCanResize), kOk);
   ViewRect wish{0, 0, 500, 300};
   EXPECT_EQ(Invoke<tresult(ViewRect*)>(view.view, slot::kCheckSizeConstraint, &wish), kOk);
-  EXPECT_EQ(wish.right, kWidth);
-  EXPECT_EQ(wish.bottom, kHeight);
+  EXPECT_EQ(wish.right, kEditorWidth);
+  EXPECT_EQ(wish.bottom, kEditorHeight);
   void* scale = Query(view.view, kIPlugViewContentScaleSupport);
   ASSERT_NE(scale, nullptr);
   EXPECT_EQ(Invoke<tresult(float)>(scale, slot::kSetContentScaleFactor, 2.0f), kOk);
@@ -203,13 +112,8 @@ TEST_F(Vst3X11Editor, AttachesAChildOfItsSizeAndPaintsItFromTheHostsRunLoop) {
   ASSERT_EQ(view.Attach(host_), kOk);
   const Window editor = EditorIn(host_);
   ASSERT_NE(editor, 0u);
-  XWindowAttributes attributes{};
-  ASSERT_NE(XGetWindowAttributes(display_, editor, &attributes), 0);
-  EXPECT_EQ(attributes.x, 0);
-  EXPECT_EQ(attributes.y, 0);
-  EXPECT_EQ(attributes.width, kWidth);
-  EXPECT_EQ(attributes.height, kHeight);
-  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(Placement(editor), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
+  EXPECT_TRUE(Viewable(editor));
   // A timer for the redraw tick and a watch on the editor's own connection.
   EXPECT_EQ(loop_.Timers(), 1);
   EXPECT_GT(loop_.TimerPeriod(), 0u);
@@ -292,8 +196,7 @@ TEST_F(Vst3X11Editor, TakesTheRunLoopFromTheHostsContextWhenTheFrameHasNone) {
   const Window editor = EditorIn(host_);
   ASSERT_NE(editor, 0u);
   PIX_SysBitmap* canvas = reference_.Paint(std::vector<double>(5, 0.5));
-  EXPECT_TRUE(
-      loop_.RunUntil([&] { return DifferingPixels(editor, kWholeEditor, canvas) == 0; }, 3000));
+  EXPECT_TRUE(loop_.RunUntil([&] { return Shows(editor, kWholeEditor, canvas); }, 3000));
   EXPECT_EQ(view.Remove(), kOk);
   EXPECT_EQ(view.SetFrame(nullptr), kOk);
 }
@@ -302,20 +205,12 @@ TEST_F(Vst3X11Editor, AKnobDragReachesTheHostAsOneEditAndTheSoundThroughItsQueue
   ASSERT_TRUE(plugin_.Start());
   const std::vector<uint8_t> before = plugin_.State();
   View view(plugin_);
-  ASSERT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  const Window editor = EditorIn(host_);
-  ASSERT_TRUE(RunUntilPainted(editor));
+  const Window editor = AttachPainted(view);
+  ASSERT_NE(editor, 0u);
   const IBounds knob = reference_.Knob(1);  // Rate
   const int x = (knob.left + knob.right) / 2, y = (knob.top + knob.bottom) / 2;
 
-  PointerTo(editor, x, y);
-  Button(true);
-  for (int step = 1; step <= 7; ++step) {
-    PointerTo(editor, x, y - 8 * step);
-    loop_.RunFor(15);
-  }
-  Button(false);
+  Drag(editor, x, y, -56, 8, [&] { loop_.RunFor(15); });
   ASSERT_TRUE(loop_.RunUntil([&] { return plugin_.handler.Count(HostEdit::kEnd) == 1; }, 3000));
   const std::vector<HostEdit> edits = plugin_.handler.Edits();
   ASSERT_GE(edits.size(), 3u);
@@ -345,8 +240,7 @@ TEST_F(Vst3X11Editor, AKnobDragReachesTheHostAsOneEditAndTheSoundThroughItsQueue
   // A wheel step outside any drag is an edit of its own for the host.
   plugin_.handler.ClearEdits();
   PointerTo(editor, x, y);
-  Button(true, 4);
-  Button(false, 4);
+  Click(4);
   ASSERT_TRUE(loop_.RunUntil([&] { return plugin_.handler.Count(HostEdit::kEnd) == 1; }, 3000));
   const std::vector<HostEdit> wheel = plugin_.handler.Edits();
   ASSERT_EQ(wheel.size(), 3u);
@@ -363,10 +257,8 @@ TEST_F(Vst3X11Editor, AKnobDragReachesTheHostAsOneEditAndTheSoundThroughItsQueue
 
 TEST_F(Vst3X11Editor, TheHostsValuesArePaintedWithinAFewTicksAndSentNowhere) {
   View view(plugin_);
-  ASSERT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  const Window editor = EditorIn(host_);
-  ASSERT_TRUE(RunUntilPainted(editor));
+  const Window editor = AttachPainted(view);
+  ASSERT_NE(editor, 0u);
   const IBounds knob = reference_.Knob(1);
   ASSERT_EQ(plugin_.SetNormalized(1, 0.9), kOk);
   ASSERT_EQ(plugin_.SetNormalized(4, 0.1), kOk);
@@ -385,10 +277,8 @@ TEST_F(Vst3X11Editor, TheHostsValuesArePaintedWithinAFewTicksAndSentNowhere) {
 
 TEST_F(Vst3X11Editor, AHostMayRemoveTheViewFromInsideAnEdit) {
   View view(plugin_);
-  ASSERT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  const Window editor = EditorIn(host_);
-  ASSERT_TRUE(RunUntilPainted(editor));
+  const Window editor = AttachPainted(view);
+  ASSERT_NE(editor, 0u);
   // As a host that closes the editor when an edit begins, and lets go of it.
   void* held = view.view;
   AddRef(held);
@@ -399,18 +289,16 @@ TEST_F(Vst3X11Editor, AHostMayRemoveTheViewFromInsideAnEdit) {
   };
   const IBounds knob = reference_.Knob(2);
   PointerTo(editor, (knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
-  Button(true);
+  Button(1, true);
   EXPECT_TRUE(loop_.RunUntil([&] { return Children(host_).empty(); }, 3000));
-  Button(false);
+  Button(1, false);
   loop_.RunFor(50);
   plugin_.handler.onBeginEdit = nullptr;
   EXPECT_EQ(plugin_.handler.Count(HostEdit::kBegin), 1);
   EXPECT_EQ(plugin_.handler.Count(HostEdit::kEnd), 1);
   EXPECT_EQ(loop_.Timers() + loop_.EventHandlers(), 0);
   // Attached again, it works as before.
-  EXPECT_EQ(view.SetFrame(plugin_.handler.Frame()), kOk);
-  ASSERT_EQ(view.Attach(host_), kOk);
-  EXPECT_TRUE(RunUntilPainted(EditorIn(host_)));
+  EXPECT_NE(AttachPainted(view), 0u);
   EXPECT_EQ(view.Remove(), kOk);
   EXPECT_EQ(view.SetFrame(nullptr), kOk);
 }

@@ -61,14 +61,6 @@ VstIntPtr VSTCALLBACK RecordingHost(AEffect* effect, VstInt32 opcode, VstInt32 i
   return 0;
 }
 
-LPARAM At(int x, int y) {
-  return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-}
-
-HWND EditorIn(HWND frame) {
-  return FindWindowExA(frame, nullptr, "IPluginWndClass", nullptr);
-}
-
 // The editor window's rectangle in its parent's client coordinates.
 RECT PlaceInParent(HWND editor) {
   RECT r{};
@@ -95,8 +87,12 @@ class WinEditorEdges : public ::testing::Test {
     if (plugin->Dispatch(effEditOpen, 0, 0, frameWindow) != 1) return nullptr;
     return EditorIn(frameWindow);
   }
-  void Press(HWND editor) { SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, At(kKnobX, kKnobY)); }
-  void DragTo(HWND editor, int y) { SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, At(kKnobX, y)); }
+  void Press(HWND editor) {
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(kKnobX, kKnobY));
+  }
+  void DragTo(HWND editor, int y) {
+    SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(kKnobX, y));
+  }
   float Rate() const { return (*plugin)->getParameter(plugin->get(), kRate); }
 
   EditRecorder log;
@@ -117,8 +113,8 @@ TEST_F(WinEditorEdges, EveryEditThatBeginsEndsOnceWhateverCutsTheDragShort) {
        [](HWND frame, HWND editor) {
          SetCapture(frame);  // the editor hears WM_CAPTURECHANGED
          // The release goes to the host; moves the editor still gets drag nothing.
-         SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, At(kKnobX, 0));
-         SendMessageA(frame, WM_LBUTTONUP, 0, At(kKnobX, 0));
+         SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(kKnobX, 0));
+         SendMessageA(frame, WM_LBUTTONUP, 0, ClientPoint(kKnobX, 0));
          ReleaseCapture();
        }},
       {"effEditClose inside the begin of the edit", audioMasterBeginEdit, nullptr},
@@ -141,7 +137,7 @@ TEST_F(WinEditorEdges, EveryEditThatBeginsEndsOnceWhateverCutsTheDragShort) {
     // Nothing the pointer does afterwards reaches the knob or opens an edit.
     if (IsWindow(editor)) {
       DragTo(editor, kKnobY - 40);
-      SendMessageA(editor, WM_LBUTTONUP, 0, At(kKnobX, kKnobY - 40));
+      SendMessageA(editor, WM_LBUTTONUP, 0, ClientPoint(kKnobX, kKnobY - 40));
     }
     plugin->Dispatch(effEditClose);
     plugin->Dispatch(effEditClose);  // a second close ends nothing more
@@ -157,10 +153,10 @@ TEST_F(WinEditorEdges, EveryEditThatBeginsEndsOnceWhateverCutsTheDragShort) {
 TEST_F(WinEditorEdges, TheMiddleButtonIsIgnoredAndTheNextClickWorks) {
   HWND editor = Open(frame.hwnd);
   ASSERT_NE(editor, nullptr);
-  SendMessageA(editor, WM_MBUTTONDOWN, MK_MBUTTON, At(kKnobX, kKnobY));
+  SendMessageA(editor, WM_MBUTTONDOWN, MK_MBUTTON, ClientPoint(kKnobX, kKnobY));
   EXPECT_EQ(GetCapture(), nullptr);
-  SendMessageA(editor, WM_MOUSEMOVE, MK_MBUTTON, At(kKnobX, kKnobY - 20));
-  SendMessageA(editor, WM_MBUTTONUP, 0, At(kKnobX, kKnobY - 20));
+  SendMessageA(editor, WM_MOUSEMOVE, MK_MBUTTON, ClientPoint(kKnobX, kKnobY - 20));
+  SendMessageA(editor, WM_MBUTTONUP, 0, ClientPoint(kKnobX, kKnobY - 20));
   EXPECT_TRUE(log.events.empty());
   EXPECT_FLOAT_EQ(Rate(), 0.5f);
 
@@ -168,7 +164,7 @@ TEST_F(WinEditorEdges, TheMiddleButtonIsIgnoredAndTheNextClickWorks) {
   Press(editor);
   EXPECT_EQ(GetCapture(), editor);
   DragTo(editor, kKnobY - 28);
-  SendMessageA(editor, WM_LBUTTONUP, 0, At(kKnobX, kKnobY - 28));
+  SendMessageA(editor, WM_LBUTTONUP, 0, ClientPoint(kKnobX, kKnobY - 28));
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_FLOAT_EQ(Rate(), 0.625f);
   EXPECT_EQ(log.Count(audioMasterBeginEdit, kRate), 1);

@@ -96,6 +96,16 @@ class WinEditorTest : public ::testing::Test {
     editor->AttachControl(control);
     return control;
   }
+  // Parameter 3 as a list of three modes: "Soft", "Hard" and "Fold".
+  IParameter* DeclareModeList() {
+    IParameter* mode = plugin.ParamAt(3);
+    mode->DeclareDouble("mode", 0, 0, 2, 1, "");
+    mode->kind = kParamEnum;
+    mode->AddDisplayText(0, "Soft");
+    mode->AddDisplayText(1, "Hard");
+    mode->AddDisplayText(2, "Fold");
+    return mode;
+  }
   // Binds the editor to the plug-in and opens it in the frame.
   HWND Open() {
     plugin.BindEditor(editor);
@@ -105,7 +115,7 @@ class WinEditorTest : public ::testing::Test {
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendMessageA(editor->window, message, wParam, lParam);
   }
-  static LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+  static LPARAM At(int x, int y) { return ClientPoint(x, y); }
 
   HostFrame frame;
   TestPlugin plugin;

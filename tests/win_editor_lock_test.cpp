@@ -111,12 +111,7 @@ TEST_F(WinEditorTest, EveryInputReachesTheControlsUnderTheInstanceLock) {
 }
 
 TEST_F(WinEditorTest, ModalMenusAndBoxesWaitWithTheLockReleased) {
-  IParameter* mode = plugin.ParamAt(3);
-  mode->DeclareDouble("mode", 0, 0, 2, 1, "");
-  mode->kind = kParamEnum;
-  mode->AddDisplayText(0, "Soft");
-  mode->AddDisplayText(1, "Hard");
-  mode->AddDisplayText(2, "Fold");
+  DeclareModeList();
   auto* selector = new LockWitness(plugin, IBounds{10, 10, 66, 66}, 3);
   selector->noValuePrompt = false;
   editor->AttachControl(selector);

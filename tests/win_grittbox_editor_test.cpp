@@ -5,21 +5,14 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <vector>
 
 #include "imaging/bounds.h"
-#include "imaging/mem_bitmap.h"
 #include "tests/loaded_plugin.h"
+#include "tests/win_grittbox_window.h"
 #include "tests/win_host_frame.h"
-#include "win/graphics_win.h"
 
 namespace {
-constexpr int kWidth = 360;
-constexpr int kHeight = 104;
-constexpr IBounds kRateKnob{80, 8, 136, 64};
-enum GoldenId { kGoldenDefault = 901, kGoldenAllZero = 902 };
-
 // What the host hears from the plug-in: gestures and automation, in order.
 struct HostEvent {
   VstInt32 opcode;
@@ -41,32 +34,6 @@ VstIntPtr VSTCALLBACK RecordingHost(AEffect*, VstInt32 opcode, VstInt32 index, V
   return 0;
 }
 
-// A golden picture built into the test program, as 0xRRGGBB words, loaded the
-// way the editor loads its images (a null module is the program itself).
-std::vector<uint32_t> Golden(int id) {
-  std::vector<uint32_t> pixels;
-  IGraphicsWin loader(nullptr, kWidth, kHeight);
-  std::unique_ptr<PIX_MemBitmap> image(loader.LoadImageResource(id, "golden.png"));
-  if (image == nullptr) return pixels;
-  for (int y = 0; y < image->PixelHeight(); ++y) {
-    for (int x = 0; x < image->PixelWidth(); ++x) {
-      pixels.push_back(image->PixelData()[y * image->RowPixels() + x] & 0xFFFFFFu);
-    }
-  }
-  return pixels;
-}
-
-bool SameInside(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
-                const IBounds& area) {
-  if (a.size() != b.size() || a.size() != static_cast<size_t>(kWidth * kHeight)) return false;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      if (a[y * kWidth + x] != b[y * kWidth + x]) return false;
-    }
-  }
-  return true;
-}
-
 // How often the outputs change in a block of a rising ramp: with only the hold
 // shaping the sound, they change when it captures, so a slower hold changes
 // them less often.
@@ -83,18 +50,12 @@ int ChangesInABlock(const PluginInstance& plugin) {
   }
   return changes;
 }
-
-LPARAM Point(int x, int y) {
-  return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-}
 }  // namespace
 
 TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScreen) {
   ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
-  const std::vector<uint32_t> defaults = Golden(kGoldenDefault);
-  const std::vector<uint32_t> allZero = Golden(kGoldenAllZero);
-  ASSERT_FALSE(defaults.empty());
-  ASSERT_FALSE(allZero.empty());
+  const EditorGoldens golden;
+  ASSERT_TRUE(golden.Loaded());
 
   hostEvents.clear();
   PluginInstance plugin(RecordingHost);
@@ -107,7 +68,7 @@ TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScree
   HostFrame frame(30, 30, 400, 140);
   SetCursorPos(2, 2);  // the pointer stays off the editor
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, frame.hwnd), 1);
-  HWND window = FindWindowExA(frame.hwnd, nullptr, "IPluginWndClass", nullptr);
+  HWND window = EditorIn(frame.hwnd);
   ASSERT_NE(window, nullptr);
   char title[32] = "";
   GetWindowTextA(window, title, sizeof title);
@@ -115,23 +76,12 @@ TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScree
 
   // The first ticks paint the backdrop and the Rate knob as the golden
   // picture has them (the other knobs moved above).
-  std::vector<uint32_t> shown;
-  const bool painted = PumpUntil(
-      [&] {
-        shown = WindowPixels(window, kWidth, kHeight);
-        return SameInside(shown, defaults, kRateKnob) &&
-               SameInside(shown, defaults, IBounds{0, 64, kWidth, kHeight});
-      },
-      5000);
-  EXPECT_TRUE(painted) << "the editor never showed its first picture";
+  EXPECT_TRUE(PumpUntilShows(window, golden.defaults, {kRateKnob, kLowerPanel}, 5000))
+      << "the editor never showed its first picture";
 
   // Press on the Rate knob, drag 56 pixels up, release.
   hostEvents.clear();
-  const int x = 108, y = 36;
-  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, Point(x, y - 20));
-  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, Point(x, y - 56));
-  SendMessageA(window, WM_LBUTTONUP, 0, Point(x, y - 56));
+  DragRate(window, -56);
   EXPECT_FLOAT_EQ(plugin->getParameter(plugin.get(), 1), 0.75f);
   ASSERT_GE(hostEvents.size(), 3u);
   EXPECT_EQ(hostEvents.front(), (HostEvent{audioMasterBeginEdit, 1, 0.0f}));
@@ -148,8 +98,7 @@ TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScree
 
   // The host automates Rate to 0: within a few ticks the knob shows frame 0.
   plugin->setParameter(plugin.get(), 1, 0.0f);
-  EXPECT_TRUE(PumpUntil(
-      [&] { return SameInside(WindowPixels(window, kWidth, kHeight), allZero, kRateKnob); }, 3000))
+  EXPECT_TRUE(PumpUntilShows(window, golden.allZero, {kRateKnob}, 3000))
       << "the knob did not follow the host";
 
   ASSERT_EQ(plugin.Dispatch(effEditClose), 1);
@@ -157,9 +106,8 @@ TEST(WinGrittboxEditor, AKnobTurnedWithTheMouseReachesTheHostTheSoundAndTheScree
 
   // Opened again, the editor shows the values as they are now.
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, frame.hwnd), 1);
-  window = FindWindowExA(frame.hwnd, nullptr, "IPluginWndClass", nullptr);
+  window = EditorIn(frame.hwnd);
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(PumpUntil(
-      [&] { return SameInside(WindowPixels(window, kWidth, kHeight), allZero, kRateKnob); }, 5000));
+  EXPECT_TRUE(PumpUntilShows(window, golden.allZero, {kRateKnob}, 5000));
   EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the Windows editor tests need of a host: frames to open editors in, a
-// bounded message pump, a way to answer modal menus and dialogs, and the
-// pixels a window shows.
+// What the Windows editor tests need of a host: frames to open editors in and
+// the editor window inside one, mouse positions, a bounded message pump, a way
+// to answer modal menus and dialogs, and the pixels a window shows.
 #include <windows.h>
 
 #include <cstdint>
@@ -57,6 +57,16 @@ class HostFrame {
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 };
+
+// The editor window a host frame holds, or null.
+inline HWND EditorIn(HWND frame) {
+  return FindWindowExA(frame, nullptr, "IPluginWndClass", nullptr);
+}
+
+// A point of a window's client area as mouse messages carry it.
+inline LPARAM ClientPoint(int x, int y) {
+  return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
 // Dispatches this thread's messages until done() holds or timeoutMs passed;
 // whether done() held.

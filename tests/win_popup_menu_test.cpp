@@ -144,12 +144,7 @@ TEST_F(WinEditorTest, AGreyedEntryCannotBeChosen) {
 
 // A parameter's list of values asks through the menu and takes the choice.
 TEST_F(WinEditorTest, AParameterValueChosenFromItsMenu) {
-  IParameter* mode = plugin.ParamAt(3);
-  mode->DeclareDouble("mode", 0, 0, 2, 1, "");
-  mode->kind = kParamEnum;
-  mode->AddDisplayText(0, "Soft");
-  mode->AddDisplayText(1, "Hard");
-  mode->AddDisplayText(2, "Fold");
+  DeclareModeList();
   SwatchControl* selector = Attach(IBounds{10, 10, 66, 66}, 0x800000, 3);
   selector->noValuePrompt = false;
   ASSERT_NE(Open(), nullptr);

@@ -4,15 +4,12 @@
 // compared with the canvas of an identical editor made in this program.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "effect/grittbox.h"
 #include "imaging/sys_bitmap.h"
 #include "tests/loaded_plugin.h"
+#include "tests/reference_editor.h"
 #include "tests/test_plugin.h"
 #include "x11/graphics_x11.h"
 
@@ -28,20 +26,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "tests/x11_test_desktop.h"
 
 namespace {
-constexpr int kEditorWidth = 360;
-constexpr int kEditorHeight = 104;
-constexpr IBounds kWholeEditor{0, 0, kEditorWidth, kEditorHeight};
 constexpr int kFramePeriodMs = 40;
-
-void Pause(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void* WindowPointer(Window window) {
-  return reinterpret_cast<void*>(uintptr_t(window));
-}
 
 // What the plug-in tells the host about edits, in order.
 struct EditRecord {
@@ -86,101 +74,18 @@ struct EditorHostLog {
 };
 EditorHostLog* EditorHostLog::current = nullptr;
 
-// An editor like the plug-in's, in this program: its canvas is what the
-// plug-in's window must show for the same parameter values.
-class ReferenceEditor {
- public:
-  ReferenceEditor() : effect_(nullptr), editor_(static_cast<IGraphics*>(effect_.Editor())) {}
-  PIX_SysBitmap* Paint(const std::vector<float>& normalized) {
-    AEffect* record = &effect_.Effect();
-    for (size_t i = 0; i < normalized.size(); ++i) {
-      record->setParameter(record, VstInt32(i), normalized[i]);
-    }
-    editor_->DrawArea(kWholeEditor);
-    return editor_->Canvas();
-  }
-  IBounds Knob(int param) const { return editor_->ControlAtIndex(1 + param)->drawRect; }
-
- private:
-  Grittbox effect_;
-  IGraphics* editor_;
-};
-
-// A channel of a pixel value as an 8-bit value's top bits, and the same of an
-// 8-bit channel, so displays of any depth compare at their own precision.
-struct ChannelView {
-  unsigned long mask;
-  int shift = 0;
-  int bits = 0;
-  explicit ChannelView(unsigned long m) : mask(m) {
-    while (m != 0 && (m & 1) == 0) m >>= 1, ++shift;
-    while ((m & 1) != 0) m >>= 1, ++bits;
-  }
-  unsigned FromPixel(unsigned long pixel) const {
-    const unsigned value = unsigned((pixel & mask) >> shift);
-    return bits > 8 ? value >> (bits - 8) : value;
-  }
-  unsigned From8Bits(unsigned channel) const { return bits < 8 ? channel >> (8 - bits) : channel; }
-};
-
-// One connection for the whole program, never closed: an X server resets
-// whenever its last client leaves, and refuses connections while it does.
-Display* TestDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
-  return display;
-}
-
-class LinuxHostEditor : public ::testing::Test {
+class LinuxHostEditor : public X11DesktopTest {
  protected:
-  void SetUp() override {
-    display_ = TestDisplay();
-    if (display_ == nullptr) GTEST_SKIP() << "no X display could be opened";
+  void SetUpOnDesktop() override {
     ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
-    int event, error, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
     host_ = MakeHostWindow(40, 60);
     XSetInputFocus(display_, host_, RevertToPointerRoot, CurrentTime);
-    XTestFakeMotionEvent(display_, -1, 2, 2, CurrentTime);  // away from every editor
     XSync(display_, False);
     EditorHostLog::current = &log_;
   }
   void TearDown() override {
     EditorHostLog::current = nullptr;
-    if (display_ == nullptr) return;
-    for (Window window : hosts_) XDestroyWindow(display_, window);
-    XSync(display_, True);  // and drop what the host windows heard
-  }
-
-  // A top-level window as a host's editor frame, which hears the keys sent to it.
-  Window MakeHostWindow(int x, int y) {
-    const Window window =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, 480, 200, 0, 0, 0x404040);
-    XSelectInput(display_, window, KeyPressMask);
-    XMapWindow(display_, window);
-    XSync(display_, False);
-    hosts_.push_back(window);
-    return window;
-  }
-  void DestroyHostWindow(Window window) {
-    XDestroyWindow(display_, window);
-    XSync(display_, False);
-    hosts_.erase(std::find(hosts_.begin(), hosts_.end(), window));
-  }
-
-  std::vector<Window> Children(Window parent) {
-    Window root = 0, ignored = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    if (XQueryTree(display_, parent, &root, &ignored, &children, &count) != 0) {
-      found.assign(children, children + count);
-      XFree(children);
-    }
-    return found;
-  }
-  // The one editor window inside parent, or 0.
-  Window EditorIn(Window parent) {
-    const std::vector<Window> children = Children(parent);
-    return children.size() == 1 ? children[0] : 0;
+    X11DesktopTest::TearDown();
   }
 
   // One host idle call, once the server has handled what the test sent.
@@ -191,37 +96,7 @@ class LinuxHostEditor : public ::testing::Test {
   // Idles as a host does, every 10 ms, until done() holds or two seconds pass.
   template <class Done>
   bool IdleUntil(const PluginInstance& plugin, Done done) {
-    for (int i = 0; i < 200; ++i) {
-      Idle(plugin);
-      if (done()) return true;
-      Pause(10);
-    }
-    return false;
-  }
-
-  // Pixels of the window's area that differ from the canvas; -1 when unreadable.
-  int DifferingPixels(Window window, const IBounds& area, PIX_SysBitmap* canvas) {
-    XImage* image = XGetImage(display_, window, area.left, area.top, unsigned(area.Width()),
-                              unsigned(area.Height()), AllPlanes, ZPixmap);
-    if (image == nullptr) return -1;
-    const ChannelView red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
-    int differing = 0;
-    for (int y = 0; y < area.Height(); ++y) {
-      for (int x = 0; x < area.Width(); ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        const uint32_t word =
-            canvas->PixelData()[(area.top + y) * canvas->RowPixels() + area.left + x];
-        const bool same = red.FromPixel(pixel) == red.From8Bits((word >> 16) & 0xFF) &&
-                          green.FromPixel(pixel) == green.From8Bits((word >> 8) & 0xFF) &&
-                          blue.FromPixel(pixel) == blue.From8Bits(word & 0xFF);
-        differing += same ? 0 : 1;
-      }
-    }
-    XDestroyImage(image);
-    return differing;
-  }
-  bool Shows(Window window, const IBounds& area, PIX_SysBitmap* canvas) {
-    return DifferingPixels(window, area, canvas) == 0;
+    return TickUntil([&] { Idle(plugin); }, done);
   }
 
   // Opens the plug-in's editor in parent and idles until it shows the canvas.
@@ -235,26 +110,7 @@ class LinuxHostEditor : public ::testing::Test {
     return editor;
   }
 
-  void PointerTo(Window window, int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-    XSync(display_, False);
-  }
-  void Button(unsigned button, bool down) {
-    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
-    XSync(display_, False);
-  }
-  void Click(unsigned button) {
-    Button(button, true);
-    Button(button, false);
-  }
-
-  Display* display_ = nullptr;
   Window host_ = 0;
-  std::vector<Window> hosts_;
   EditorHostLog log_;
   ReferenceEditor reference_;
 };
@@ -271,13 +127,8 @@ TEST_F(LinuxHostEditor, OpensAChildOfTheEditorsSizeAndPaintsTheWholeCanvas) {
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(host_)), 1);
   const Window editor = EditorIn(host_);
   ASSERT_NE(editor, 0u);
-  XWindowAttributes attributes{};
-  ASSERT_NE(XGetWindowAttributes(display_, editor, &attributes), 0);
-  EXPECT_EQ(attributes.x, 0);
-  EXPECT_EQ(attributes.y, 0);
-  EXPECT_EQ(attributes.width, kEditorWidth);
-  EXPECT_EQ(attributes.height, kEditorHeight);
-  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(Placement(editor), (std::vector<int>{0, 0, kEditorWidth, kEditorHeight}));
+  EXPECT_TRUE(Viewable(editor));
 
   // Before any idle the window shows nothing of the editor; the first ticks paint it all.
   PIX_SysBitmap* canvas = reference_.Paint(plugin.NormalizedParams());
@@ -317,13 +168,7 @@ TEST_F(LinuxHostEditor, DragWheelAndDoubleClickMoveTheRateKnobAsAUserWould) {
   ASSERT_FLOAT_EQ(plugin->getParameter(plugin.get(), Grittbox::kRate), 0.5f);
 
   // Up by 56 pixels in steps, leaving the window on the way: the grab keeps the drag.
-  PointerTo(editor, x, y);
-  Button(1, true);
-  for (int step = 1; step <= 7; ++step) {
-    PointerTo(editor, x, y - 8 * step);
-    Idle(plugin);
-  }
-  Button(1, false);
+  Drag(editor, x, y, -56, 8, [&] { Idle(plugin); });
   ASSERT_TRUE(IdleUntil(plugin, [&] { return log_.Count(audioMasterEndEdit) == 1; }));
   EXPECT_NEAR(plugin->getParameter(plugin.get(), Grittbox::kRate), 0.75, 1e-6);
   const std::vector<EditRecord> edits = log_.Edits();
@@ -467,11 +312,6 @@ TEST_F(LinuxHostEditor, IdleDrawingAndAudioThreadAutomationShareTheInstanceLock)
 TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   PluginInstance plugin(&EditorHostLog::Callback);
   plugin.Open();
-  auto place = [&](Window editor) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, editor, &attributes);
-    return std::vector<int>{attributes.x, attributes.y, attributes.width, attributes.height};
-  };
   const std::vector<int> whole = {0, 0, kEditorWidth, kEditorHeight};
 
   // The frame went with the editor in it, and no idle call told the editor.
@@ -481,7 +321,7 @@ TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(host_)), 1);
   Window editor = EditorIn(host_);
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(place(editor), whole);
+  EXPECT_EQ(Placement(editor), whole);
 
   // Another frame, 200 pixels lower: the editor opens at its corner.
   const Window lower = MakeHostWindow(40, 260);
@@ -489,7 +329,7 @@ TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   EXPECT_TRUE(Children(host_).empty());
   editor = EditorIn(lower);
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(place(editor), whole);
+  EXPECT_EQ(Placement(editor), whole);
 
   // The same frame again: where the old window stood, as large as it was.
   XMoveResizeWindow(display_, editor, 10, 20, 300, 90);
@@ -497,7 +337,7 @@ TEST_F(LinuxHostEditor, AnEditorOpenedAgainWithoutACloseLandsInsideItsParent) {
   ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, WindowPointer(lower)), 1);
   editor = EditorIn(lower);
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(place(editor), (std::vector<int>{10, 20, 300, 90}));
+  EXPECT_EQ(Placement(editor), (std::vector<int>{10, 20, 300, 90}));
   EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
   EXPECT_TRUE(Children(lower).empty());
 }
@@ -667,23 +507,6 @@ TEST_F(LinuxHostEditor, ASizeChangeResizesTheWindow) {
   EXPECT_TRUE(in.editor().PresentArea(IBounds{0, 0, 400, 120}));
   in.editor().CloseEditorWindow();
 }
-
-// DISPLAY as it was, whatever a test does with it.
-class DisplayVariable {
- public:
-  DisplayVariable() {
-    const char* value = std::getenv("DISPLAY");
-    had_ = value != nullptr;
-    if (had_) saved_ = value;
-  }
-  ~DisplayVariable() {
-    if (had_) setenv("DISPLAY", saved_.c_str(), 1);
-  }
-
- private:
-  bool had_ = false;
-  std::string saved_;
-};
 
 TEST(LinuxHostWithoutDisplay, EditOpenReturnsZeroAndTheEffectWorksOn) {
   ASSERT_TRUE(PluginLibrary::Instance().IsOpen()) << PluginLibrary::Instance().Error();
