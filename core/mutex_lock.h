@@ -14,28 +14,29 @@ class MutexLock {
 
   void Take() {
     OsLockTake(lock_);
-    if (holds_++ == 0) owner_.store(CallingThread(), std::memory_order_relaxed);
+    if (holds_++ == 0) owner_.store(OsCallingThreadId(), std::memory_order_relaxed);
   }
   void Release() {
-    if (--holds_ == 0) owner_.store(nullptr, std::memory_order_relaxed);
+    if (--holds_ == 0) owner_.store(kNoThread, std::memory_order_relaxed);
     OsLockRelease(lock_);
   }
   // Whether the calling thread holds the lock. Any thread: only the owner
-  // ever stores its own mark, and clears it before letting go.
-  bool HeldByCaller() const { return owner_.load(std::memory_order_relaxed) == CallingThread(); }
+  // ever stores its own id, and clears it before letting go.
+  bool HeldByCaller() const {
+    return owner_.load(std::memory_order_relaxed) == OsCallingThreadId();
+  }
 
  private:
   friend class MutexReleaser;
 
-  // A mark unique to each running thread.
-  static const void* CallingThread() {
-    static thread_local const char mark = 0;
-    return &mark;
-  }
+  // No thread-local storage here: a plug-in library unloaded before its
+  // host exits must leave no thread-local block behind for the host's
+  // runtime to walk.
+  static constexpr uintptr_t kNoThread = 0;
 
   OsRecursiveLock lock_;
   int holds_ = 0;  // the owner's takes; changed only under the lock
-  std::atomic<const void*> owner_{nullptr};
+  std::atomic<uintptr_t> owner_{kNoThread};
 };
 
 // Holds a lock for the life of a scope, released on every way out. A holder

@@ -12,3 +12,6 @@ void OsLockCreate(OsRecursiveLock& lock);
 void OsLockDestroy(OsRecursiveLock& lock);
 void OsLockTake(OsRecursiveLock& lock);
 void OsLockRelease(OsRecursiveLock& lock);
+
+// A number unique to each running thread, never 0. Any thread.
+uintptr_t OsCallingThreadId();

@@ -30,3 +30,7 @@ void OsLockTake(OsRecursiveLock& lock) {
 void OsLockRelease(OsRecursiveLock& lock) {
   pthread_mutex_unlock(Mutex(lock));
 }
+uintptr_t OsCallingThreadId() {
+  // The thread's own record: never null while the thread runs.
+  return static_cast<uintptr_t>(pthread_self());
+}

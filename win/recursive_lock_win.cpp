@@ -25,3 +25,6 @@ void OsLockTake(OsRecursiveLock& lock) {
 void OsLockRelease(OsRecursiveLock& lock) {
   LeaveCriticalSection(Section(lock));
 }
+uintptr_t OsCallingThreadId() {
+  return GetCurrentThreadId();  // 0 is no running thread's
+}
