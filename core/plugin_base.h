@@ -45,6 +45,11 @@ class IPluginBase {
   // Default: through the scratch buffers and RenderDouble; an effect replaces
   // it to widen and narrow inside its own pass, with the same results.
   virtual void RenderFloat(float** inputs, float** outputs, int frames, bool accumulate);
+  // Construction thread, from the effect's constructor: whether this library
+  // shows the effect's editor. A binding whose editor lives in another
+  // library answers false, and the effect composes none: no images decoded
+  // for nothing.
+  virtual bool ShowsEditor() const { return true; }
   // Editor thread.
   virtual void EditorOpened() {}
   virtual void EditorClosed() {}

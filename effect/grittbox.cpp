@@ -31,7 +31,7 @@ Grittbox::Grittbox(IBindingHost host) : IPluginBinding(host, Setup()) {
   }
   // Coefficients are valid even for a host that processes before it opens us.
   NotifyAllParamsChanged();
-  ComposeGrittboxEditor(*this);
+  if (ShowsEditor()) ComposeGrittboxEditor(*this);
   FillEmptyPresets("-", 1);
 }
 

@@ -85,7 +85,7 @@ void LV2Run(LV2_Handle instance, uint32_t sampleCount) {
   // Never contended, so run never waits: only run takes the lock in the audio
   // class, the instantiation class (the only other callers) never overlaps it
   // by LV2's threading rules, and the effect's editor, whose idle calls take
-  // it elsewhere, is not kept in this library.
+  // it elsewhere, is not composed in this library.
   MutexHolder hold(plugin->Lock());
   plugin->ApplyControlPorts();  // also for sampleCount 0, which LV2 uses to settle controls
 

@@ -19,10 +19,6 @@ IPluginLV2::IPluginLV2(const LV2BindingHost& host, const IPluginSetup& setup)
   SetMaxBlockSize(hostBlock > 0 ? std::min(hostBlock, kLargestBlockFrames) : kDefaultBlockFrames);
 }
 
-void IPluginLV2::BindEditor(IEditorHooks* editor) {
-  delete editor;
-}
-
 void IPluginLV2::ConnectPort(uint32_t port, float* data) {
   if (port < layout_.PortCount()) ports_[port] = data;
 }

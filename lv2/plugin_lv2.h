@@ -46,9 +46,9 @@ class IPluginLV2 : public IPluginBase {
   void EditorSizeChanged(int /*width*/, int /*height*/) override {}
   bool EmitMidiMessage(const IMidiShortMessage& /*message*/) override { return false; }
   // Construction thread. The DSP library shows no editor: an LV2 UI lives in
-  // a library of its own and may run in another process, so the effect's
-  // editor is let go at once and run never pushes values to knobs.
-  void BindEditor(IEditorHooks* editor) override;
+  // a library of its own and may run in another process, so the effect
+  // composes none and run never pushes values to knobs.
+  bool ShowsEditor() const override { return false; }
 
   const Lv2PluginLayout& Layout() const { return layout_; }
 
