@@ -3,7 +3,6 @@
 // runs. Queries are main-thread and take the instance lock.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "clap/clap_events.h"
 #include "clap/clap_extensions.h"
@@ -93,15 +92,8 @@ bool CLAP_ABI TextToValue(const clap_plugin* record, clap_id id, const char* tex
   const IParameter* param = QueryParam(record, id, "params.text_to_value", plugin);
   if (param == nullptr || text == nullptr || value == nullptr) return false;
   MutexHolder hold(plugin->Lock());
-  double v;
-  if (param->DisplayTextCount() > 0) {
-    int32_t found = 0;
-    if (!param->ValueForText(text, found)) return false;
-    v = found;
-  } else {
-    v = std::strtod(text, nullptr);
-    if (param->negateDisplay) v = -v;
-  }
+  double v = 0.0;
+  if (!param->ReadTypedText(text, v)) return false;
   *value = std::isnan(v) ? param->minimum : HeldToRange(*param, v);
   return true;
 }

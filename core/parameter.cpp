@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 void CopyText(char* out, int size, const char* source) {
@@ -97,6 +98,19 @@ void IParameter::DisplayText(char* out, int outSize, double v, bool vIsNormalize
 
 const char* IParameter::UnitLabel() const {
   return DisplayTextFor(value) != nullptr ? "" : label;
+}
+
+bool IParameter::ReadTypedText(const char* text, double& value) const {
+  if (text == nullptr) return false;
+  if (DisplayTextCount() > 0) {
+    int32_t found = 0;
+    if (!ValueForText(text, found)) return false;
+    value = found;
+    return true;
+  }
+  value = std::strtod(text, nullptr);
+  if (negateDisplay) value = -value;
+  return true;
 }
 
 bool IParameter::ValueForText(const char* text, int32_t& found) const {

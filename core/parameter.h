@@ -52,6 +52,12 @@ class IParameter {
   const char* UnitLabel() const;
   // Reverse lookup: true and the entry's value for an exact, case-sensitive match.
   bool ValueForText(const char* text, int32_t& found) const;
+  // Reads what a user typed for this parameter, as every format's hosts pass
+  // it on: a display text's exact name, or else the longest number at the
+  // start (0 for none; a unit after it is ignored), negated where the display
+  // is. Not held to the range (NaN stays NaN). False when the parameter has
+  // display texts and none matches.
+  bool ReadTypedText(const char* text, double& value) const;
 
   int32_t DisplayTextCount() const;
   const IDisplayText* DisplayTextAt(int32_t index) const;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -112,15 +111,8 @@ VstIntPtr StringToParameter(IPluginVST& plugin, VstInt32 index, const char* text
   IParameter* param = plugin.ParamAt(index);
   if (param == nullptr) return 0;
   if (text == nullptr) return 1;
-  double v;
-  if (param->DisplayTextCount() > 0) {
-    int32_t found = 0;
-    if (!param->ValueForText(text, found)) return 0;
-    v = found;
-  } else {
-    v = std::strtod(text, nullptr);  // the longest numeric prefix; 0.0 for none
-    if (param->negateDisplay) v = -v;
-  }
+  double v = 0.0;
+  if (!param->ReadTypedText(text, v)) return 0;
   // The controls get the value the parameter keeps: a "nan" or "inf" typed by
   // the user must not reach them unlimited.
   param->SetClamped(v);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -140,15 +139,8 @@ tresult VST3_CALL Vst3Controller::getParamValueByString(ParamID id, TChar* strin
   }
   char text[4 * kTextSize];
   Utf16ToUtf8(string, text, sizeof text);
-  double v;
-  if (param->DisplayTextCount() > 0) {
-    int32_t found = 0;
-    if (!param->ValueForText(text, found)) return kResultFalse;
-    v = found;
-  } else {
-    v = std::strtod(text, nullptr);  // the longest numeric prefix; 0.0 for none
-    if (param->negateDisplay) v = -v;
-  }
+  double v = 0.0;
+  if (!param->ReadTypedText(text, v)) return kResultFalse;
   // A "nan" typed by the user counts as the minimum, as the parameter keeps it.
   if (std::isnan(v)) v = param->minimum;
   *valueNormalized = param->NormalizedOf(v);
