@@ -64,10 +64,14 @@ double IParameter::NormalizedOf(double x) const {
   return std::pow((x - minimum) / range, 1.0 / shape);
 }
 
-void IParameter::SetFromNormalized(double normalized) {
+double IParameter::ValueOfNormalized(double normalized) const {
   double v = std::pow(normalized, shape) * (maximum - minimum) + minimum;
   if (kind != kParamDouble) v = std::floor(v / step + 0.5) * step;
-  value = std::min(v, maximum);
+  return std::min(v, maximum);
+}
+
+void IParameter::SetFromNormalized(double normalized) {
+  value = ValueOfNormalized(normalized);
 }
 
 void IParameter::SetClamped(double x) {

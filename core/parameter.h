@@ -38,7 +38,8 @@ class IParameter {
   // parameter whose range is empty maps to 0.
   double NormalizedOf(double x) const;
   // The inverse mapping, snapped to the step for the stepped kinds and limited
-  // to the maximum (there is no lower limit).
+  // to the maximum (there is no lower limit); Set stores it.
+  double ValueOfNormalized(double normalized) const;
   void SetFromNormalized(double normalized);
   // Limits a real value to the range and stores it.
   void SetClamped(double x);

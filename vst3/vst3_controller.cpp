@@ -40,10 +40,7 @@ bool DecodeProgramState(const ::IPluginBase& plugin, const IStateChunk& chunk,
 // The parameter's real value for a normalized one: SetFromNormalized's
 // mapping, without storing it.
 double PlainOf(const IParameter& param, double normalized) {
-  double v = std::pow(HostNormalized(normalized), param.shape) * (param.maximum - param.minimum) +
-             param.minimum;
-  if (param.kind != kParamDouble) v = std::floor(v / param.step + 0.5) * param.step;
-  return std::min(v, param.maximum);
+  return param.ValueOfNormalized(HostNormalized(normalized));
 }
 
 int32 StepCount(const IParameter& param) {
